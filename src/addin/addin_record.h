@@ -1,0 +1,16 @@
+// AddinRecord: the parsed fields of an ADD-IN version text.
+#pragma once
+
+#include <string_view>
+
+namespace brimsel {
+
+// Fields are views into the parsed text, which outlives the record within one call.
+struct AddinRecord {
+    std::string_view name;
+    std::string_view version;
+    std::string_view requiredName;
+    std::string_view requiredVersion;
+};
+
+}  // namespace brimsel

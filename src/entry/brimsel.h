@@ -1,0 +1,45 @@
+/* Brimsel: decides whether a package version should be applied over what is installed. */
+#ifndef BRIMSEL_H
+#define BRIMSEL_H
+
+/* Calling convention of Versioncheck: the Windows API convention on 32-bit Windows. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define BRIMSEL_CALL __stdcall
+#else
+#define BRIMSEL_CALL
+#endif
+
+#if defined(BRIMSEL_BUILDING) && !defined(_WIN32)
+#define BRIMSEL_API __attribute__((visibility("default")))
+#else
+#define BRIMSEL_API
+#endif
+
+#ifdef __cplusplus
+#define BRIMSEL_NOEXCEPT noexcept
+#else
+#define BRIMSEL_NOEXCEPT
+#endif
+
+#define RESULT_APPLY 1
+#define RESULT_SKIP (-1)
+#define RESULT_NOT_APPLICABLE (-2)
+#define RESULT_INVALID 0x800000
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Judges candidate against installed for the kind keyword; null texts count as empty.
+   Returns one of the four RESULT_ codes and never fails in any other way. */
+BRIMSEL_API int BRIMSEL_CALL Versioncheck(const char* candidate, const char* installed,
+                                          const char* kind) BRIMSEL_NOEXCEPT;
+
+/* Returns 1. */
+BRIMSEL_API int func01(void) BRIMSEL_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,51 @@
+// Judge: the empty-text rules, the kind table and the one catch-all.
+#include "entry/judge.h"
+
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "entry/brimsel.h"
+#include "entry/kind_table.h"
+
+namespace brimsel {
+namespace {
+
+std::string_view TextOf(const char* text) noexcept {
+    return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
+}
+
+void NoteFailure(Trace* trace, const char* what) noexcept {
+    try {
+        Verdict(trace, 0, "malformed: ", what);
+    } catch (...) {
+        // The trace is best effort; the answer stays RESULT_INVALID.
+    }
+}
+
+int Dispatch(std::string_view candidate, std::string_view installed, const char* kind, Trace* trace) {
+    if (candidate.empty() && installed.empty())
+        return Verdict(trace, RESULT_SKIP, "both texts are empty");
+    if (candidate.empty()) return Verdict(trace, RESULT_INVALID, "the candidate is empty");
+    if (kind != nullptr) {
+        const std::string_view keyword = TextOf(kind);
+        for (const KindEntry& entry : kKindTable)
+            if (keyword == entry.keyword) return entry.check(candidate, installed, entry.mode, trace);
+    }
+    return Verdict(trace, RESULT_INVALID, "the kind keyword is none of the six");
+}
+
+}  // namespace
+
+int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept {
+    try {
+        return Dispatch(TextOf(candidate), TextOf(installed), kind, trace);
+    } catch (const std::exception& failure) {
+        NoteFailure(trace, failure.what());
+    } catch (...) {
+        NoteFailure(trace, "unknown failure");
+    }
+    return RESULT_INVALID;
+}
+
+}  // namespace brimsel

@@ -1,0 +1,11 @@
+// Judge: the whole decision of one Versioncheck call, optionally traced.
+#pragma once
+
+#include "entry/trace.h"
+
+namespace brimsel {
+
+// Null texts count as empty; every failure inside becomes RESULT_INVALID.
+int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept;
+
+}  // namespace brimsel

@@ -1,0 +1,51 @@
+// Trace: an optional record of how a check reached its result, for explaining verdicts.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brimsel {
+
+// Lines that a check writes when it is given a trace; the exported call never passes one.
+struct Trace {
+    std::vector<std::string> lines;
+};
+
+// A text shown in quotes in a trace line.
+struct Quoted {
+    std::string_view text;
+};
+
+namespace trace_detail {
+inline void Append(std::string& out, std::string_view part) { out += part; }
+inline void Append(std::string& out, const char* part) { out += part; }
+inline void Append(std::string& out, Quoted part) {
+    out += '"';
+    out += part.text;
+    out += '"';
+}
+template <std::integral Number>
+void Append(std::string& out, Number part) {
+    out += std::to_string(static_cast<std::int64_t>(part));
+}
+}  // namespace trace_detail
+
+template <class... Parts>
+void Note(Trace* trace, const Parts&... parts) {
+    if (trace == nullptr) return;
+    std::string line;
+    (trace_detail::Append(line, parts), ...);
+    trace->lines.push_back(std::move(line));
+}
+
+// Records the rule that gave a result and returns that result.
+template <class... Parts>
+int Verdict(Trace* trace, int result, const Parts&... parts) {
+    Note(trace, "rule: ", parts...);
+    return result;
+}
+
+}  // namespace brimsel

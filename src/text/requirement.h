@@ -1,0 +1,27 @@
+// ReadRequirement: the requirement part that OPTION and ADD-IN texts share.
+#pragma once
+
+#include <string_view>
+
+#include "text/split_text.h"
+
+namespace brimsel {
+
+// From the second "&" part: two words give name and version, one word the version only.
+inline void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredName,
+                            std::string_view& requiredVersion) {
+    if (parts.count <= 1) {
+        requiredName = "";
+        requiredVersion = "0";
+        return;
+    }
+    const auto words = SplitText(parts.at(1), " ").Leading<2>();
+    if (words.count >= 2) {
+        requiredName = words.at(0);
+        requiredVersion = words.at(1);
+    } else {
+        requiredVersion = words.at(0, "the requirement part holds only spaces");
+    }
+}
+
+}  // namespace brimsel
