@@ -1,0 +1,55 @@
+# Shared helpers of the project's scripts; sourced, not run.
+set -euo pipefail
+
+BRIMSEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BRIMSEL_JOBS="${BRIMSEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+log() { printf '== %s\n' "$*" >&2; }
+
+_apt_updated=0
+# need_packages PKG...: installs the Debian packages that are missing, as root; elsewhere names them.
+need_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! command -v apt-get >/dev/null 2>&1 || [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]}" >&2
+    echo "install them first, for instance: sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  log "installing ${missing[*]}"
+  if [ "$_apt_updated" -eq 0 ]; then
+    apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null
+    _apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$@" >/dev/null
+}
+
+# need_i386: lets apt install 32-bit packages.
+need_i386() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    [ "$(id -u)" -eq 0 ] || { echo "run as root: dpkg --add-architecture i386" >&2; exit 1; }
+    dpkg --add-architecture i386
+    _apt_updated=0
+  fi
+}
+
+# build_preset NAME [TARGET...]: configures once and builds incrementally, output kept in a log.
+build_preset() {
+  local preset="$1"; shift
+  local dir="$BRIMSEL_ROOT/build/$preset" logfile
+  mkdir -p "$dir"
+  logfile="$dir/build.log"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    if ! (cd "$BRIMSEL_ROOT" && cmake --preset "$preset") >"$logfile" 2>&1; then
+      cat "$logfile" >&2; return 1
+    fi
+  fi
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  if ! cmake --build "$dir" -j "$BRIMSEL_JOBS" "${targets[@]}" >"$logfile" 2>&1; then
+    cat "$logfile" >&2; return 1
+  fi
+}
