@@ -1,0 +1,108 @@
+// The benchmarks: each case timed through Versioncheck, the floor and, when present, rpmvercmp.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_cases.h"
+#include "entry/brimsel.h"
+#include "floor_scan.h"
+#include "heap_count.h"
+#include "stack_use.h"
+
+#if BRIMSEL_BENCH_HAVE_RPM
+#include <rpm/rpmver.h>
+#endif
+
+namespace brimsel_bench {
+namespace {
+
+void CallVersioncheck(const void* context) {
+    const auto& c = *static_cast<const BenchCase*>(context);
+    benchmark::DoNotOptimize(Versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str()));
+}
+
+// Runs the timed loop of one subject and adds the allocation counter.
+template <class Call>
+void TimeCalls(benchmark::State& state, const BenchCase& c, Call call) {
+    const unsigned long long before = HeapAllocations();
+    for (auto _ : state) benchmark::DoNotOptimize(call());
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(HeapAllocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["entries"] = static_cast<double>(c.entries);
+}
+
+void BenchBrimsel(benchmark::State& state, const BenchCase& c) {
+    const int result = Versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str());
+    if (result != c.expected) {
+        state.SkipWithError(("Versioncheck answered " + std::to_string(result) + ", not " +
+                             std::to_string(c.expected)).c_str());
+        return;
+    }
+    const char* candidate = c.candidate.c_str();
+    const char* installed = c.installed.c_str();
+    const char* kind = c.kind.c_str();
+    TimeCalls(state, c, [&] {
+        benchmark::DoNotOptimize(candidate);
+        benchmark::DoNotOptimize(installed);
+        return Versioncheck(candidate, installed, kind);
+    });
+    state.counters["stack"] = static_cast<double>(StackBytesUsed(CallVersioncheck, &c));
+}
+
+void BenchFloor(benchmark::State& state, const BenchCase& c) {
+    const AllowedBytes candidateBytes = MakeAllowedBytes(c.candidatePunctuation);
+    const AllowedBytes installedBytes = MakeAllowedBytes(c.installedPunctuation);
+    const char* candidate = c.candidate.c_str();
+    const char* installed = c.installed.c_str();
+    TimeCalls(state, c, [&] {
+        benchmark::DoNotOptimize(candidate);
+        benchmark::DoNotOptimize(installed);
+        return FloorScan(candidate, candidateBytes, installed, installedBytes);
+    });
+}
+
+#if BRIMSEL_BENCH_HAVE_RPM
+void BenchRpmvercmp(benchmark::State& state, const BenchCase& c) {
+    const char* candidate = c.candidateVersion.c_str();
+    const char* installed = c.installedVersion.c_str();
+    TimeCalls(state, c, [&] {
+        benchmark::DoNotOptimize(candidate);
+        benchmark::DoNotOptimize(installed);
+        return rpmvercmp(candidate, installed);
+    });
+}
+#endif
+
+void Register(const std::vector<BenchCase>& cases) {
+    for (const BenchCase& c : cases) {
+        const std::string name = c.kind + "/" + c.label + "/";
+        benchmark::RegisterBenchmark((name + "brimsel").c_str(), BenchBrimsel, c);
+        benchmark::RegisterBenchmark((name + "floor").c_str(), BenchFloor, c);
+#if BRIMSEL_BENCH_HAVE_RPM
+        if (!c.candidateVersion.empty()) benchmark::RegisterBenchmark((name + "rpmvercmp").c_str(), BenchRpmvercmp, c);
+#endif
+    }
+}
+
+}  // namespace
+}  // namespace brimsel_bench
+
+int main(int argc, char** argv) {
+    // Kept alive for the whole run: every registered benchmark reads its case from here.
+    const std::vector<brimsel_bench::BenchCase> cases = brimsel_bench::BenchCases();
+    brimsel_bench::Register(cases);
+    benchmark::AddCustomContext("compiler", BRIMSEL_BENCH_COMPILER);
+#if BRIMSEL_BENCH_HAVE_RPM
+    benchmark::AddCustomContext("peer", "rpmvercmp of librpm " BRIMSEL_BENCH_RPM_VERSION);
+#else
+    benchmark::AddCustomContext("peer", "absent");
+    std::fprintf(stderr, "librpm was not found when the benchmarks were configured: the rpmvercmp rows are skipped\n");
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
