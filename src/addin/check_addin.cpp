@@ -20,6 +20,7 @@ constexpr ByteSet kAddinBytes("-& .");
 constexpr ByteSet kAddinListBytes("-& .,");
 
 void Describe(Trace* trace, std::string_view label, const AddinRecord& record) {
+    if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",
          DigitValue(record.version), "), requires name ", Quoted{record.requiredName},
          ", version ", Quoted{record.requiredVersion}, " (", DigitValue(record.requiredVersion), ")");
@@ -38,11 +39,14 @@ int RequirementTest(int requiredValue, int entryRequiredValue, Trace* trace) {
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
     if (!kAddinBytes.HoldsAll(candidate))
-        return Verdict(trace, RESULT_INVALID, "the candidate holds a byte outside the ADD-IN set");
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                       ByteAt{candidate, kAddinBytes.FirstOutside(candidate)}, ", outside the ADD-IN set");
     if (!kAddinListBytes.HoldsAll(installed))
-        return Verdict(trace, RESULT_INVALID, "the installed list holds a byte outside the ADD-IN list set");
+        return Verdict(trace, RESULT_INVALID, "the installed list holds ",
+                       ByteAt{installed, kAddinListBytes.FirstOutside(installed)}, ", outside the ADD-IN list set");
 
     AddinRecord candidateRecord;
+    Note(trace, "parsing the candidate ", Quoted{candidate});
     if (const int r = ParseAddinText(candidateRecord, candidate); r != 0)
         return Verdict(trace, r, "the candidate's name or version is empty");
     Describe(trace, "candidate", candidateRecord);
@@ -53,6 +57,7 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
     for (const std::string_view entry : SplitText(installed, ",")) {
         ++position;
         AddinRecord entryRecord;
+        Note(trace, "parsing entry ", position, " ", Quoted{entry});
         if (const int r = ParseAddinText(entryRecord, entry); r != 0)
             return Verdict(trace, r, "entry ", position, ": the name or version is empty");
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);

@@ -1,4 +1,4 @@
-// The command line's exit status for each result code.
+// The command line's exit status for each result code, and for each way a run can fail.
 #pragma once
 
 #include "entry/brimsel.h"
@@ -6,6 +6,10 @@
 namespace brimsel::cli {
 
 inline constexpr int kUsageError = 64;
+inline constexpr int kMalformedInput = 65;
+inline constexpr int kCannotOpenInput = 66;
+inline constexpr int kInternalFailure = 70;
+inline constexpr int kReadOrWriteFailure = 74;
 
 constexpr int ExitStatus(int result) noexcept {
     switch (result) {

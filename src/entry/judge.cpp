@@ -7,6 +7,7 @@
 
 #include "entry/brimsel.h"
 #include "entry/kind_table.h"
+#include "entry/mode.h"
 
 namespace brimsel {
 namespace {
@@ -30,7 +31,11 @@ int Dispatch(std::string_view candidate, std::string_view installed, const char*
     if (kind != nullptr) {
         const std::string_view keyword = TextOf(kind);
         for (const KindEntry& entry : kKindTable)
-            if (keyword == entry.keyword) return entry.check(candidate, installed, entry.mode, trace);
+            if (keyword == entry.keyword) {
+                Note(trace, "kind ", Quoted{keyword},
+                     entry.mode == kInstallMode ? ", install mode" : ", update-check mode");
+                return entry.check(candidate, installed, entry.mode, trace);
+            }
     }
     return Verdict(trace, RESULT_INVALID, "the kind keyword is none of the six");
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct Quoted {
     std::string_view text;
 };
 
+// The byte at an offset of a text, shown with its offset.
+struct ByteAt {
+    std::string_view text;
+    std::size_t offset;
+};
+
 namespace trace_detail {
 inline void Append(std::string& out, std::string_view part) { out += part; }
 inline void Append(std::string& out, const char* part) { out += part; }
@@ -26,6 +33,23 @@ inline void Append(std::string& out, Quoted part) {
     out += '"';
     out += part.text;
     out += '"';
+}
+inline void Append(std::string& out, ByteAt part) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(part.text[part.offset]);
+    const bool shown = byte > 0x20 && byte < 0x7F && byte != '"';
+    out += "the byte ";
+    if (shown) {
+        out += '"';
+        out += static_cast<char>(byte);
+        out += "\" (";
+    }
+    out += "0x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+    if (shown) out += ')';
+    out += " at offset ";
+    out += std::to_string(part.offset);
 }
 template <std::integral Number>
 void Append(std::string& out, Number part) {

@@ -20,6 +20,7 @@ constexpr ByteSet kOptionBytes("-=& .");
 constexpr ByteSet kOptionListBytes("-=& .,");
 
 void Describe(Trace* trace, std::string_view label, const OptionRecord& record) {
+    if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",
          DigitValue(record.version), "), state ", Quoted{record.state},
          record.isOn ? " (on)" : " (off)", ", requires name ", Quoted{record.requiredName},
@@ -76,11 +77,14 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, int candida
 int CheckOption(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
     if (!kOptionBytes.HoldsAll(candidate))
-        return Verdict(trace, RESULT_INVALID, "the candidate holds a byte outside the OPTION set");
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                       ByteAt{candidate, kOptionBytes.FirstOutside(candidate)}, ", outside the OPTION set");
     if (!kOptionListBytes.HoldsAll(installed))
-        return Verdict(trace, RESULT_INVALID, "the installed list holds a byte outside the OPTION list set");
+        return Verdict(trace, RESULT_INVALID, "the installed list holds ",
+                       ByteAt{installed, kOptionListBytes.FirstOutside(installed)}, ", outside the OPTION list set");
 
     OptionRecord candidateRecord;
+    Note(trace, "parsing the candidate ", Quoted{candidate});
     if (const int r = ParseOptionText(candidateRecord, candidate); r != 0)
         return Verdict(trace, r, "the candidate's name or version is empty");
     Describe(trace, "candidate", candidateRecord);
@@ -92,6 +96,7 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
     for (const std::string_view entry : SplitText(installed, ",")) {
         ++position;
         OptionRecord entryRecord;
+        Note(trace, "parsing entry ", position, " ", Quoted{entry});
         if (const int r = ParseOptionText(entryRecord, entry); r != 0)
             return Verdict(trace, r, "entry ", position, ": the name or version is empty");
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);

@@ -15,6 +15,7 @@ namespace {
 constexpr ByteSet kSystemBytes(" &-.=");
 
 void Describe(Trace* trace, const char* label, const SystemRecord& record) {
+    if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",
          DigitValue(record.version), "), requires name ", Quoted{record.requiredName},
          ", version ", Quoted{record.requiredVersion}, " (", DigitValue(record.requiredVersion),
@@ -26,14 +27,18 @@ void Describe(Trace* trace, const char* label, const SystemRecord& record) {
 int CheckSystem(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
     if (!kSystemBytes.HoldsAll(candidate))
-        return Verdict(trace, RESULT_INVALID, "the candidate holds a byte outside the SYSTEM set");
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                       ByteAt{candidate, kSystemBytes.FirstOutside(candidate)}, ", outside the SYSTEM set");
     if (!kSystemBytes.HoldsAll(installed))
-        return Verdict(trace, RESULT_INVALID, "the installed text holds a byte outside the SYSTEM set");
+        return Verdict(trace, RESULT_INVALID, "the installed text holds ",
+                       ByteAt{installed, kSystemBytes.FirstOutside(installed)}, ", outside the SYSTEM set");
 
     SystemRecord candidateRecord;
     SystemRecord installedRecord;
+    Note(trace, "parsing the candidate ", Quoted{candidate});
     if (const int r = ParseSystemText(candidateRecord, candidate); r != 0) return r;
     Describe(trace, "candidate", candidateRecord);
+    Note(trace, "parsing the installed text ", Quoted{installed});
     if (const int r = ParseSystemText(installedRecord, installed); r != 0) return r;
     Describe(trace, "installed", installedRecord);
 

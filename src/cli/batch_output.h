@@ -1,0 +1,17 @@
+// The two forms of a batch answer: a plain line and a JSON line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/batch_line.h"
+
+namespace brimsel::cli {
+
+// VALUE TAB NAME, for example "1\tRESULT_APPLY\n".
+void AppendPlainAnswer(std::string& out, int result);
+
+// {"line":N,"candidate":...,"installed":...,"kind":...,"result":VALUE,"name":NAME} and a newline.
+void AppendJsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& call, int result);
+
+}  // namespace brimsel::cli

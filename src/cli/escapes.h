@@ -1,0 +1,20 @@
+// DecodeEscapes: the escapes of one batch field, decoded in place.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace brimsel::cli {
+
+struct DecodedField {
+    const char* why = nullptr;  // null when the field decoded
+    bool isNull = false;        // the field was \N alone
+    std::size_t size = 0;       // bytes of the decoded text
+    std::string_view escape;    // the faulty escape as written, when there is one
+};
+
+// Decodes \t \n \\ \xHH (not \x00) and \N alone for a null text; field[size] must be writable,
+// since the decoded text is zero-terminated in place.
+DecodedField DecodeEscapes(char* field, std::size_t size) noexcept;
+
+}  // namespace brimsel::cli
