@@ -21,7 +21,14 @@ protected:
     void TearDown() override { brimsel_case_set_free(&set_); }
 
     static std::string Describe(const brimsel_case& c) {
-        auto show = [](const char* text) { return text == nullptr ? std::string("(null)") : "[" + std::string(text) + "]"; };
+        // Appended piece by piece: GCC 12 for i686 misreads "[" + std::string(text) as an overlapping copy.
+        auto show = [](const char* text) {
+            if (text == nullptr) return std::string("(null)");
+            std::string shown("[");
+            shown += text;
+            shown += ']';
+            return shown;
+        };
         return "line " + std::to_string(c.line) + ": " + show(c.candidate) + " " + show(c.installed) + " " +
                show(c.kind);
     }

@@ -130,7 +130,7 @@ static int fail(const char* path, long line, const char* why) {
 
 static int load_row(brimsel_case_set* set, size_t* capacity, const char* path, long line_number,
                     char* line) {
-    char* field[BRIMSEL_CASE_FIELDS];
+    char* field[BRIMSEL_CASE_FIELDS] = {NULL};
     int is_null[BRIMSEL_CASE_FIELDS];
     int count = 0;
     int i;

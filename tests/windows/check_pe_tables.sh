@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# check_pe_tables.sh OBJDUMP DLL: fails unless the DLL's headers, exports, imports and entry code are what hosts bind to.
+set -euo pipefail
+objdump="$1"
+dll="$2"
+headers="$("$objdump" -p "$dll")"
+problems=0
+fail() { echo "$dll: $*" >&2; problems=$((problems + 1)); }
+
+# A 32-bit x86 DLL.
+grep -Eq 'file format pei-i386$' <<<"$headers" || fail "not a PE32 image for i386"
+awk '/^Characteristics/{p=1; next} p && /^\t/{print; next} {p=0}' <<<"$headers" | grep -qx $'\tDLL' ||
+  fail "the DLL characteristic is not set"
+
+# The export directory: its name, its ordinal base, two functions and two names.
+exports="$(awk '/^The Export Tables/{p=1} /^PE File Base Relocations/{p=0} p' <<<"$headers")"
+[ -n "$exports" ] || fail "no export table"
+[ "$(awk -F'\t+' '$1 == "Name " {print $2}' <<<"$exports" | awk '{print $2}')" = "Brimsel.dll" ] ||
+  fail "the export table does not name Brimsel.dll: $(grep '^Name' <<<"$exports" || true)"
+[ "$(awk -F'\t+' '$1 == "Ordinal Base " {print $2}' <<<"$exports")" = "1" ] || fail "the ordinal base is not 1"
+[ "$(awk '/Export Address Table[ \t]+[0-9a-f]+$/ && !/Table Addresses/ {print $NF; exit}' <<<"$exports")" = "00000002" ] ||
+  fail "the export address table does not hold exactly two functions"
+[ "$(awk '/\[Name Pointer\/Ordinal\] Table/ {print $NF}' <<<"$exports")" = "00000002" ] ||
+  fail "the name table does not hold exactly two names"
+
+# Each name with the ordinal it leads to (the index in the address table plus the base), in table order.
+names="$(awk '/^\[Ordinal\/Name Pointer\] Table/{p=1; next} p && NF == 0 {p=0} p' <<<"$exports" |
+  sed -E 's/^[[:space:]]*\[[[:space:]]*([0-9]+)\][[:space:]]+/\1 /' | awk '{print $2 "@" $1 + 1}')"
+expected_names="$(printf '%s\n' Versioncheck@1 func01@2)"
+if [ "$names" != "$expected_names" ]; then
+  fail "the exported names and ordinals differ:"
+  diff <(echo "$expected_names") <(echo "$names") >&2 || true
+fi
+
+# Imports only from Windows' own DLLs: no runtime of the compiler may be needed beside it.
+imports="$(awk -F': ' '/^\tDLL Name: /{print $2}' <<<"$headers")"
+[ -n "$imports" ] || fail "no import table"
+while read -r name; do
+  [ -n "$name" ] || continue
+  shopt -s nocasematch
+  case "$name" in
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | ntdll.dll | api-ms-win-*.dll) ;;
+    *) fail "imports from $name, which is not a Windows system DLL" ;;
+  esac
+  shopt -u nocasematch
+done <<<"$imports"
+
+# The instructions of an export, from its address up to its first return.
+image_base=$((0x$(awk '$1 == "ImageBase" {print $2}' <<<"$headers")))
+export_code() {
+  local rva start
+  rva="$(awk -v index_="$1" '/^Export Address Table -- Ordinal Base/{p=1; next} p && NF == 0 {p=0}
+    p { gsub(/[\[\]+]/, " "); if ($1 == index_) print $4 }' <<<"$exports")"
+  [ -n "$rva" ] || return 0
+  start=$((image_base + 0x$rva))
+  "$objdump" -d --no-show-raw-insn --start-address="$start" --stop-address=$((start + 256)) "$dll" |
+    awk -F'\t' 'NF >= 2 {print $2} $2 ~ /^ret/ {exit}'
+}
+
+# Versioncheck realigns the stack before it calls anything, and removes its 12 bytes of arguments.
+versioncheck="$(export_code 0)"
+[ -n "$versioncheck" ] || fail "cannot disassemble Versioncheck"
+awk '/^call/{exit} /^and +\$0xfffffff0,%esp/{found=1} END{exit !found}' <<<"$versioncheck" ||
+  fail "Versioncheck does not realign the stack to 16 bytes before its first call"
+[ "$(tail -n 1 <<<"$versioncheck" | tr -s ' ')" = 'ret $0xc' ] ||
+  fail "Versioncheck does not return with ret \$0xc (stdcall): $(tail -n 1 <<<"$versioncheck")"
+# func01 is plain C: the caller removes the (no) arguments.
+[ "$(export_code 1 | tail -n 1 | tr -d ' ')" = 'ret' ] || fail "func01 does not return with a plain ret"
+
+if [ "$problems" -ne 0 ]; then
+  echo "$problems problems in $dll" >&2
+  exit 1
+fi
+echo "Brimsel.dll: exports Versioncheck@1 (stdcall, realigns) and func01@2; imports from: $(tr '\n' ' ' <<<"$imports")"
