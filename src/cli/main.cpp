@@ -73,9 +73,9 @@ int Run(int argc, char** argv) {
         std::fputs(brimsel::cli::kHelp, stdout);
         return 0;
     }
+    if (command == "check" && argc >= 3 && std::string_view(argv[2]) == "--explain")
+        return argc == 6 ? ExplainCheck(argv[3], argv[4], argv[5]) : UsageError();
     if (command == "check" && argc == 5) return Check(argv[2], argv[3], argv[4]);
-    if (command == "check" && argc == 6 && std::string_view(argv[2]) == "--explain")
-        return ExplainCheck(argv[3], argv[4], argv[5]);
     if (command == "batch" && argc <= 4) return Batch(argc, argv);
     return UsageError();
 }

@@ -1,0 +1,73 @@
+// JSON strings and the two forms of a batch answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/batch_output.h"
+#include "cli/json.h"
+#include "entry/brimsel.h"
+
+namespace brimsel::cli {
+namespace {
+
+struct JsonCase {
+    std::string text;
+    std::string json;
+};
+
+TEST(AppendJsonStringTest, EscapesWhatJsonNeedsAndKeepsEveryByteInAscii) {
+    const std::vector<JsonCase> cases = {
+        {"", "\"\""},
+        {"CORE 1.2&BASE 1.0", "\"CORE 1.2&BASE 1.0\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\t\n\r\b\f", "\"\\t\\n\\r\\b\\f\""},
+        {"\x01\x1f", "\"\\u0001\\u001f\""},
+        {"\x7f\x80\xe9\xff", "\"\\u007f\\u0080\\u00e9\\u00ff\""},
+        {"x\xc3\xa9y", "\"x\\u00c3\\u00a9y\""},
+        {"/<>", "\"/<>\""},
+    };
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE("text [" + c.text + "]");
+        std::string out = "prefix:";
+        AppendJsonString(out, c.text);
+        EXPECT_EQ(out, "prefix:" + c.json);
+    }
+}
+
+TEST(AppendJsonTextTest, NullTextIsJsonNull) {
+    std::string out;
+    AppendJsonText(out, nullptr);
+    out += ',';
+    AppendJsonText(out, "");
+    EXPECT_EQ(out, "null,\"\"");
+}
+
+TEST(AppendPlainAnswerTest, ValueTabName) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {RESULT_APPLY, "1\tRESULT_APPLY\n"},
+        {RESULT_SKIP, "-1\tRESULT_SKIP\n"},
+        {RESULT_NOT_APPLICABLE, "-2\tRESULT_NOT_APPLICABLE\n"},
+        {RESULT_INVALID, "8388608\tRESULT_INVALID\n"},
+    };
+    for (const auto& [result, line] : cases) {
+        SCOPED_TRACE(line);
+        std::string out;
+        AppendPlainAnswer(out, result);
+        EXPECT_EQ(out, line);
+    }
+}
+
+TEST(AppendJsonAnswerTest, CarriesTheLineNumberTheTextsAndTheResult) {
+    std::string out;
+    AppendJsonAnswer(out, 12, BatchCall{"OPTA-1.20", nullptr, "OPTION\t"}, RESULT_APPLY);
+    AppendJsonAnswer(out, 18446744073709551615u, BatchCall{"", "x", nullptr}, RESULT_INVALID);
+    EXPECT_EQ(out,
+              "{\"line\":12,\"candidate\":\"OPTA-1.20\",\"installed\":null,\"kind\":\"OPTION\\t\","
+              "\"result\":1,\"name\":\"RESULT_APPLY\"}\n"
+              "{\"line\":18446744073709551615,\"candidate\":\"\",\"installed\":\"x\",\"kind\":null,"
+              "\"result\":8388608,\"name\":\"RESULT_INVALID\"}\n");
+}
+
+}  // namespace
+}  // namespace brimsel::cli
