@@ -25,7 +25,7 @@ TEST_F(VersioncheckCases, EveryCallGivesItsExpectedResult) {
 TEST_F(VersioncheckCases, TheHostsLocaleChangesNoAnswer) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     const char* chosen = nullptr;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "de_DE.ISO-8859-1"})
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "de_DE.ISO-8859-1", "German_Germany.1252"})
         if ((chosen = std::setlocale(LC_ALL, name)) != nullptr) break;
     if (chosen == nullptr) GTEST_SKIP() << "no locale other than C is installed";
     for (std::size_t i = 0; i < set_.count; ++i) {

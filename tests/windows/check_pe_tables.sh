@@ -45,30 +45,38 @@ while read -r name; do
   shopt -u nocasematch
 done <<<"$imports"
 
-# The instructions of an export, from its address up to its first return.
+# The instructions from an address (relative to the image) up to the first return.
 image_base=$((0x$(awk '$1 == "ImageBase" {print $2}' <<<"$headers")))
-export_code() {
-  local rva start
-  rva="$(awk -v index_="$1" '/^Export Address Table -- Ordinal Base/{p=1; next} p && NF == 0 {p=0}
-    p { gsub(/[\[\]+]/, " "); if ($1 == index_) print $4 }' <<<"$exports")"
-  [ -n "$rva" ] || return 0
-  start=$((image_base + 0x$rva))
+code_at() {
+  local start=$((image_base + 0x$1))
   "$objdump" -d --no-show-raw-insn --start-address="$start" --stop-address=$((start + 256)) "$dll" |
     awk -F'\t' 'NF >= 2 {print $2} $2 ~ /^ret/ {exit}'
 }
+export_rva() {
+  awk -v index_="$1" '/^Export Address Table -- Ordinal Base/{p=1; next} p && NF == 0 {p=0}
+    p { gsub(/[\[\]+]/, " "); if ($1 == index_) print $4 }' <<<"$exports"
+}
+# A stdcall function of 12 bytes of arguments that realigns the stack before it calls anything.
+check_realigning_stdcall() {
+  local what="$1" rva="$2" code
+  [ -n "$rva" ] && code="$(code_at "$rva")"
+  [ -n "${code:-}" ] || { fail "cannot disassemble $what"; return; }
+  awk '/^call/{exit} /^and +\$0xfffffff0,%esp/{found=1} END{exit !found}' <<<"$code" ||
+    fail "$what does not realign the stack to 16 bytes before its first call"
+  [ "$(tail -n 1 <<<"$code" | tr -s ' ')" = 'ret $0xc' ] ||
+    fail "$what does not return with ret \$0xc (stdcall): $(tail -n 1 <<<"$code")"
+}
 
-# Versioncheck realigns the stack before it calls anything, and removes its 12 bytes of arguments.
-versioncheck="$(export_code 0)"
-[ -n "$versioncheck" ] || fail "cannot disassemble Versioncheck"
-awk '/^call/{exit} /^and +\$0xfffffff0,%esp/{found=1} END{exit !found}' <<<"$versioncheck" ||
-  fail "Versioncheck does not realign the stack to 16 bytes before its first call"
-[ "$(tail -n 1 <<<"$versioncheck" | tr -s ' ')" = 'ret $0xc' ] ||
-  fail "Versioncheck does not return with ret \$0xc (stdcall): $(tail -n 1 <<<"$versioncheck")"
+check_realigning_stdcall Versioncheck "$(export_rva 0)"
+# The loader enters through the entry point on every notification, with whatever alignment it keeps.
+check_realigning_stdcall "the entry point" "$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$headers")"
 # func01 is plain C: the caller removes the (no) arguments.
-[ "$(export_code 1 | tail -n 1 | tr -d ' ')" = 'ret' ] || fail "func01 does not return with a plain ret"
+func01_rva="$(export_rva 1)"
+[ -n "$func01_rva" ] && [ "$(code_at "$func01_rva" | tail -n 1 | tr -d ' ')" = 'ret' ] ||
+  fail "func01 does not return with a plain ret"
 
 if [ "$problems" -ne 0 ]; then
   echo "$problems problems in $dll" >&2
   exit 1
 fi
-echo "Brimsel.dll: exports Versioncheck@1 (stdcall, realigns) and func01@2; imports from: $(tr '\n' ' ' <<<"$imports")"
+echo "Brimsel.dll: exports Versioncheck@1 (stdcall) and func01@2, realigns on entry; imports from: $(tr '\n' ' ' <<<"$imports")"
