@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# check_pe_tables.sh OBJDUMP DLL: fails unless the DLL's headers, exports, imports and entry code are what hosts bind to.
+# check_pe_tables.sh OBJDUMP WINDRES VERSION DLL: fails unless the DLL's headers, exports, imports, entry code
+# and version resource are what hosts bind to and read.
 set -euo pipefail
 objdump="$1"
-dll="$2"
+windres="$2"
+version="$3"
+dll="$4"
 headers="$("$objdump" -p "$dll")"
 problems=0
 fail() { echo "$dll: $*" >&2; problems=$((problems + 1)); }
@@ -75,8 +78,17 @@ func01_rva="$(export_rva 1)"
 [ -n "$func01_rva" ] && [ "$(code_at "$func01_rva" | tail -n 1 | tr -d ' ')" = 'ret' ] ||
   fail "func01 does not return with a plain ret"
 
+# The version resource carries the project's version, in numbers and in words.
+resource="$("$windres" -J coff -O rc -i "$dll" 2>&1)" || fail "cannot read the resources: $resource"
+IFS=. read -r major minor patch <<<"$version"
+grep -Eq "^ FILEVERSION $major, $minor, $patch, 0\$" <<<"$resource" || fail "FILEVERSION is not $version"
+grep -Eq "^ PRODUCTVERSION $major, $minor, $patch, 0\$" <<<"$resource" || fail "PRODUCTVERSION is not $version"
+grep -Eq "^ FILETYPE 0x2\$" <<<"$resource" || fail "the version resource does not say DLL"
+grep -Fq "VALUE \"FileVersion\", \"$version\"" <<<"$resource" || fail "the FileVersion text is not $version"
+grep -Fq 'VALUE "OriginalFilename", "Brimsel.dll"' <<<"$resource" || fail "the OriginalFilename is not Brimsel.dll"
+
 if [ "$problems" -ne 0 ]; then
   echo "$problems problems in $dll" >&2
   exit 1
 fi
-echo "Brimsel.dll: exports Versioncheck@1 (stdcall) and func01@2, realigns on entry; imports from: $(tr '\n' ' ' <<<"$imports")"
+echo "Brimsel.dll $version: exports Versioncheck@1 (stdcall) and func01@2, realigns on entry; imports from: $(tr '\n' ' ' <<<"$imports")"
