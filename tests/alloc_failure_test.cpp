@@ -1,0 +1,171 @@
+// Heap use of whole calls: none on well-formed paths, and every failed allocation answered safely.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_file_fixture.h"
+#include "entry/brimsel.h"
+#include "entry/judge.h"
+#include "entry/trace.h"
+#include "support/counting_heap.h"
+
+namespace brimsel {
+namespace {
+
+using testing_support::HeapTally;
+using testing_support::HeapWatch;
+
+struct Call {
+    const char* candidate;
+    const char* installed;
+    const char* kind;
+    int expected;
+    std::string label;
+};
+
+// Calls of every kind whose texts make a parser index past the end, so that the call raises.
+const Call kRaisingCalls[] = {
+    {"&", "CORE 1.0", "SYSTEM", RESULT_INVALID, "SYSTEM candidate of only \"&\""},
+    {"CORE 1.2", "&&", "SYSTEM_UPDATESCHECK", RESULT_INVALID, "SYSTEM installed text of only \"&\""},
+    {"CORE 1.2& ", "CORE 1.0", "SYSTEM", RESULT_INVALID, "SYSTEM requirement of only a space"},
+    {"   ", "CORE 1.0", "SYSTEM", RESULT_INVALID, "SYSTEM main part of only spaces"},
+    {"&", "OPTA-1.10", "OPTION", RESULT_INVALID, "OPTION candidate of only \"&\""},
+    {"=", "OPTA-1.10", "OPTION_UPDATESCHECK", RESULT_INVALID, "OPTION main part of only \"=\""},
+    {"OPTA-1.20& ", "OPTA-1.10", "OPTION", RESULT_INVALID, "OPTION requirement of only a space"},
+    {"OPTA-1.20", "OPTB-1.00,&", "OPTION", RESULT_INVALID, "OPTION entry of only \"&\""},
+    {"&", "Foo-1.1", "ADD-IN", RESULT_INVALID, "ADD-IN candidate of only \"&\""},
+    {"Foo-1.2& ", "Foo-1.1", "ADD-IN_UPDATESCHECK", RESULT_INVALID, "ADD-IN requirement of only a space"},
+    {"Foo-1.2", "Bar-1.0,&", "ADD-IN", RESULT_INVALID, "ADD-IN entry of only \"&\""},
+};
+
+std::vector<Call> CallsOf(const brimsel_case_set& set) {
+    std::vector<Call> calls;
+    for (std::size_t i = 0; i < set.count; ++i) {
+        const brimsel_case& c = set.cases[i];
+        calls.push_back({c.candidate, c.installed, c.kind, c.expected, "case file line " + std::to_string(c.line)});
+    }
+    for (const Call& call : kRaisingCalls) calls.push_back(call);
+    return calls;
+}
+
+// Whether the call ends by a raised failure that the catch-all answers.
+bool Raises(const Call& call) {
+    Trace trace;
+    Judge(call.candidate, call.installed, call.kind, &trace);
+    for (const std::string& line : trace.lines)
+        if (line.starts_with("rule: malformed: ")) return true;
+    return false;
+}
+
+HeapTally Untraced(const Call& call, long failAt, int& result) {
+    HeapWatch watch(failAt);
+    result = Versioncheck(call.candidate, call.installed, call.kind);
+    return watch.Tally();
+}
+
+HeapTally Traced(const Call& call, long failAt, int& result) {
+    HeapWatch watch(failAt);
+    {
+        Trace trace;
+        result = Judge(call.candidate, call.installed, call.kind, &trace);
+    }
+    return watch.Tally();
+}
+
+using Run = HeapTally (*)(const Call&, long, int&);
+
+// Fails each failable allocation that the call reaches, one per run, and checks every run.
+void FailEachAllocation(const Call& call, Run run) {
+    int result = 0;
+    const HeapTally whole = run(call, 0, result);
+    ASSERT_EQ(result, call.expected);
+    for (long n = 1; n <= whole.failable + 1; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(whole.failable) + " fails");
+        const HeapTally tally = run(call, n, result);
+        EXPECT_EQ(tally.failed, n <= whole.failable);
+        if (n > whole.failable)
+            EXPECT_EQ(result, call.expected);
+        else
+            EXPECT_TRUE(result == call.expected || result == RESULT_INVALID) << result;
+        EXPECT_EQ(tally.allocations, tally.releases) << "blocks left behind";
+    }
+}
+
+// Called through pointers, so that the compiler cannot drop a pair of allocation and release.
+void* (*volatile gNew)(std::size_t) = static_cast<void* (*)(std::size_t)>(::operator new);
+void (*volatile gDelete)(void*) noexcept = static_cast<void (*)(void*) noexcept>(::operator delete);
+void* (*volatile gMalloc)(std::size_t) = std::malloc;
+void (*volatile gFree)(void*) = std::free;
+
+TEST(HeapWatchTest, CountsAndFailsTheAllocationsOfItsThread) {
+    HeapTally tally;
+    {
+        HeapWatch watch;
+        gDelete(gNew(8));
+        std::string text(100, 'x');
+        gFree(gMalloc(16));
+        try {
+            throw std::out_of_range("a message long enough to need the heap");
+        } catch (const std::out_of_range&) {
+        }
+        tally = watch.Tally();
+    }
+    EXPECT_GE(tally.allocations, 5);
+    EXPECT_EQ(tally.releases, tally.allocations - 1) << "only the string is still alive";
+    EXPECT_FALSE(tally.failed);
+
+    HeapWatch failing(1);
+    EXPECT_THROW(static_cast<void>(std::string(100, 'y')), std::bad_alloc);
+    EXPECT_TRUE(failing.Tally().failed);
+    EXPECT_EQ(failing.Tally().allocations, failing.Tally().releases);
+}
+
+using AllocationFailure = testing_support::CaseFile;
+
+TEST_F(AllocationFailure, OnlyCallsThatRaiseTouchTheHeap) {
+    for (const Call& call : CallsOf(set_)) {
+        SCOPED_TRACE(call.label);
+        const bool raises = Raises(call);
+        int result = 0;
+        const HeapTally tally = Untraced(call, 0, result);
+        EXPECT_EQ(result, call.expected);
+        if (raises) {
+            EXPECT_EQ(result, RESULT_INVALID);
+            EXPECT_GT(tally.allocations, 0);
+            EXPECT_EQ(tally.allocations, tally.releases);
+        } else {
+            EXPECT_EQ(tally.allocations, 0);
+            EXPECT_EQ(tally.releases, 0);
+        }
+    }
+}
+
+TEST_F(AllocationFailure, RaisingCallsAnswerInvalidWhicheverAllocationFails) {
+    for (const Call& call : CallsOf(set_)) {
+        if (!Raises(call)) continue;
+        SCOPED_TRACE(call.label);
+        FailEachAllocation(call, Untraced);
+    }
+}
+
+TEST_F(AllocationFailure, TracedCallsAnswerRightOrInvalidWhicheverAllocationFails) {
+    for (const Call& call : CallsOf(set_)) {
+        SCOPED_TRACE(call.label);
+        FailEachAllocation(call, Traced);
+    }
+}
+
+TEST(AllocationFailureTable, EveryRaisingCallOfTheTableRaises) {
+    for (const Call& call : kRaisingCalls) {
+        SCOPED_TRACE(call.label);
+        EXPECT_TRUE(Raises(call));
+    }
+}
+
+}  // namespace
+}  // namespace brimsel
