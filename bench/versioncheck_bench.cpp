@@ -48,6 +48,7 @@ void BenchBrimsel(benchmark::State& state, const BenchCase& c) {
         benchmark::DoNotOptimize(installed);
         return Versioncheck(candidate, installed, kind);
     });
+    state.counters["answer"] = result;
     state.counters["stack"] = static_cast<double>(StackBytesUsed(CallVersioncheck, &c));
 }
 

@@ -1,11 +1,13 @@
 // SplitText and DigitValue, as tables of input and expected output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/split_text.h"
 
@@ -74,6 +76,78 @@ TEST(SplitTextTest, LeadingPiecesRaiseOutOfRangePastTheEnd) {
                 EXPECT_NO_THROW(pieces.at(i));
             else
                 EXPECT_THROW(pieces.at(i), std::out_of_range);
+        }
+    }
+}
+
+// The splitting rule written out plainly, for texts too many to list by hand.
+std::vector<std::string> ReferenceSplit(std::string_view text, char delimiter) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (const char c : text) {
+        if (c == delimiter) {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    pieces.push_back(piece);
+    if (text.find(delimiter) == std::string_view::npos) return pieces;
+    while (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
+    return pieces;
+}
+
+// Fillers next to the sought byte: plain, high-bit, zero, and one bit away from it.
+constexpr char kFillers[] = {'a', '\x80', '\xff', '\0', '&' ^ 1};
+
+TEST(FindByteTest, AgreesWithAPlainSearchAtEveryLengthAndPosition) {
+    for (const char filler : kFillers) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            for (std::size_t at = 0; at <= size; ++at) {
+                std::string text(size, filler);
+                if (at < size) text[at] = '&';
+                if (at + 3 < size) text[at + 3] = '&';
+                SCOPED_TRACE(testing::Message() << "filler " << int(filler) << " size " << size << " at " << at);
+                EXPECT_EQ(FindByte(text, '&'), std::string_view(text).find('&'));
+            }
+        }
+    }
+}
+
+TEST(SplitTextTest, AgreesWithThePlainRuleOnLongTexts) {
+    // Every text of up to 16 bytes over "a&" in a fixed pseudo-random walk, stretched to 48 bytes.
+    std::uint32_t state = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t size = (state >> 8) % 49;
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += ((state >> 16) % 4 == 0) ? '&' : 'a';
+        }
+        SCOPED_TRACE(testing::Message() << "text [" << text << "]");
+        EXPECT_EQ(Collect(text, "&"), ReferenceSplit(text, '&'));
+        const auto leading = SplitText(text, "&").Leading<2>();
+        const auto expected = ReferenceSplit(text, '&');
+        ASSERT_EQ(leading.count, std::min<std::size_t>(expected.size(), 2));
+        for (std::size_t i = 0; i < leading.count; ++i) EXPECT_EQ(leading.at(i), expected[i]);
+    }
+}
+
+TEST(ByteSetTest, FindsTheFirstByteOutsideAtEveryLengthAndPosition) {
+    constexpr ByteSet set("-");
+    for (const char outside : {'/', '\x80', '\0', '\xff'}) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            for (std::size_t at = 0; at <= size; ++at) {
+                std::string text(size, 'a');
+                if (size > 0) text[size / 2] = '-';
+                if (at < size) text[at] = outside;
+                SCOPED_TRACE(testing::Message() << "outside " << int(outside) << " size " << size << " at " << at);
+                const std::size_t expected = at < size ? at : std::string_view::npos;
+                EXPECT_EQ(set.FirstOutside(text), expected);
+                EXPECT_EQ(set.HoldsAll(text), at == size);
+            }
         }
     }
 }

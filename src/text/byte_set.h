@@ -27,7 +27,16 @@ public:
     }
 
     constexpr bool HoldsAll(std::string_view text) const noexcept {
-        return FirstOutside(text) == std::string_view::npos;
+        // Eight lookups before each test keep the loads independent and the branches few.
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            bool all = true;
+            for (std::size_t j = 0; j < 8; ++j) all &= Holds(text[i + j]);
+            if (!all) return false;
+        }
+        bool all = true;
+        for (; i < text.size(); ++i) all &= Holds(text[i]);
+        return all;
     }
 
 private:

@@ -2,13 +2,48 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
 namespace brimsel {
 
 [[noreturn]] void RaiseOutOfRange(const char* why);
+
+// Position of the first byte equal to the given one, or npos.
+inline std::size_t FindByte(std::string_view text, char byte) noexcept {
+    const std::size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes per test: one branch a word instead of one a byte, and far fewer mispredicted.
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
+        // Marks the bytes of the word equal to the byte; exact up to the lowest mark.
+        const auto marks = [pattern](const char* at) noexcept {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            word ^= pattern;
+            return (word - kOnes) & ~word & kHighs;
+        };
+        if (size >= 8) {
+            std::size_t i = 0;
+            for (; i + 8 <= size; i += 8)
+                if (const std::uint64_t m = marks(text.data() + i); m != 0)
+                    return i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
+            if (i == size) return std::string_view::npos;
+            // The last word overlaps bytes already tested, which hold no match and start no borrow.
+            const std::size_t seen = 8 - (size - i);
+            const std::uint64_t m = marks(text.data() + size - 8) >> (8 * seen);
+            return m == 0 ? std::string_view::npos : i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
+        }
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] == byte) return i;
+    return std::string_view::npos;
+}
 
 // The first N pieces of a split, read by bounds-tested index.
 template <std::size_t N>
@@ -27,16 +62,14 @@ struct LeadingPieces {
 class Pieces {
 public:
     Pieces(std::string_view text, std::string_view delimiters) noexcept : delimiters_(delimiters) {
-        if (delimiters.empty() || FindDelimiter(text) == std::string_view::npos) {
-            body_ = text;
-            return;
-        }
-        const std::size_t last = text.find_last_not_of(delimiters);
-        if (last == std::string_view::npos) {
+        // Trailing delimiters only end empty pieces, so one backward look replaces a forward scan.
+        std::size_t end = text.size();
+        while (end > 0 && IsDelimiter(text[end - 1])) --end;
+        if (end == 0 && !text.empty()) {
             any_ = false;
             return;
         }
-        body_ = text.substr(0, last + 1);
+        body_ = std::string_view(text.data(), end);
     }
 
     class iterator {
@@ -57,7 +90,7 @@ public:
             if (cut_ == std::string_view::npos) {
                 owner_ = nullptr;
             } else {
-                rest_ = rest_.substr(cut_ + 1);
+                rest_.remove_prefix(cut_ + 1);
                 Cut();
             }
             return *this;
@@ -74,7 +107,7 @@ public:
     private:
         void Cut() noexcept {
             cut_ = owner_->FindDelimiter(rest_);
-            piece_ = rest_.substr(0, cut_);
+            piece_ = std::string_view(rest_.data(), cut_ == std::string_view::npos ? rest_.size() : cut_);
         }
 
         const Pieces* owner_ = nullptr;
@@ -90,13 +123,32 @@ public:
     template <std::size_t N>
     LeadingPieces<N> Leading() const noexcept {
         LeadingPieces<N> out;
-        for (auto it = begin(); it != end() && out.count < N; ++it) out.piece[out.count++] = *it;
+        if (!any_) return out;
+        std::string_view rest = body_;
+        while (out.count < N) {
+            const std::size_t cut = FindDelimiter(rest);
+            if (cut == std::string_view::npos) {
+                out.piece[out.count++] = rest;
+                break;
+            }
+            out.piece[out.count++] = std::string_view(rest.data(), cut);
+            rest.remove_prefix(cut + 1);
+        }
         return out;
     }
 
 private:
+    bool IsDelimiter(char c) const noexcept {
+        for (const char d : delimiters_)
+            if (c == d) return true;
+        return false;
+    }
+
     std::size_t FindDelimiter(std::string_view text) const noexcept {
-        return delimiters_.size() == 1 ? text.find(delimiters_.front()) : text.find_first_of(delimiters_);
+        if (delimiters_.size() == 1) return FindByte(text, delimiters_.front());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (IsDelimiter(text[i])) return i;
+        return std::string_view::npos;
     }
 
     std::string_view delimiters_;
