@@ -39,6 +39,18 @@ inline std::size_t FindByte(std::string_view text, char byte) noexcept {
             const std::uint64_t m = marks(text.data() + size - 8) >> (8 * seen);
             return m == 0 ? std::string_view::npos : i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
         }
+        if (size >= 4) {
+            // Two overlapping four-byte halves; the high one counts only when the low one holds no match.
+            std::uint32_t low;
+            std::uint32_t high;
+            std::memcpy(&low, text.data(), sizeof low);
+            std::memcpy(&high, text.data() + size - 4, sizeof high);
+            const std::uint64_t word = (static_cast<std::uint64_t>(high) << 32 | low) ^ pattern;
+            const std::uint64_t m = (word - kOnes) & ~word & kHighs;
+            if (m == 0) return std::string_view::npos;
+            const auto bit = static_cast<std::size_t>(std::countr_zero(m));
+            return bit < 32 ? bit / 8 : size - 4 + (bit - 32) / 8;
+        }
     }
     for (std::size_t i = 0; i < size; ++i)
         if (text[i] == byte) return i;
