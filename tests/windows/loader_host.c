@@ -61,7 +61,7 @@ static void call_plain0(boundary_call* call) {
         : "eax", "ecx", "edx", "esi", "memory", "cc");
 }
 
-/* The callee is entered with the stack pointer at 0, 12, 8 and 4 mod 16 in turn. */
+/* Between them the callee is entered with the stack pointer at each of 0, 4, 8 and 12 mod 16. */
 static const unsigned int misalignments[] = {0, 4, 8, 12};
 #define MISALIGNMENTS (sizeof misalignments / sizeof misalignments[0])
 
