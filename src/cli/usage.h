@@ -37,6 +37,6 @@ inline constexpr const char* kHelp =
     "  3   RESULT_INVALID         the call cannot be judged\n"
     "Exit status of batch: 0 when every line was answered, 65 when a line was malformed,\n"
     "66 when FILE cannot be opened, 74 on a read or write failure, 70 when memory runs out.\n"
-    "Either: 64 for a usage error.\n";
+    "Any command: 64 for a usage error.\n";
 
 }  // namespace brimsel::cli
