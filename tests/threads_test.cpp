@@ -14,7 +14,7 @@ namespace brimsel {
 namespace {
 
 constexpr int kThreads = 16;
-constexpr int kRounds = 60;
+constexpr int kRounds = 400;
 
 struct Mismatch {
     std::size_t index;

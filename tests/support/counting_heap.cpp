@@ -66,16 +66,21 @@ namespace {
 using brimsel::testing_support::HeapWatchAccess;
 
 #ifdef BRIMSEL_HEAP_SANITIZED
+// Called through pointers: the compiler knows malloc and free and would drop the flag's stores.
+void* (*volatile gMalloc)(std::size_t) = std::malloc;
+void* (*volatile gAlignedAlloc)(std::size_t, std::size_t) = std::aligned_alloc;
+void (*volatile gFree)(void*) = std::free;
+
 void* RawAllocate(std::size_t size, std::size_t alignment) noexcept {
     HeapWatchAccess::insideOperator = true;
-    void* block = alignment == 0 ? std::malloc(size)
-                                 : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    void* block = alignment == 0 ? gMalloc(size)
+                                 : gAlignedAlloc(alignment, (size + alignment - 1) / alignment * alignment);
     HeapWatchAccess::insideOperator = false;
     return block;
 }
 void RawRelease(void* block) noexcept {
     HeapWatchAccess::insideOperator = true;
-    std::free(block);
+    gFree(block);
     HeapWatchAccess::insideOperator = false;
 }
 #else
