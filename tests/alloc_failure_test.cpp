@@ -47,7 +47,8 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
     std::vector<Call> calls;
     for (std::size_t i = 0; i < set.count; ++i) {
         const brimsel_case& c = set.cases[i];
-        calls.push_back({c.candidate, c.installed, c.kind, c.expected, "case file line " + std::to_string(c.line)});
+        calls.push_back(
+            {c.candidate, c.installed, c.kind, c.expected, "case file line " + std::to_string(c.line)});
     }
     for (const Call& call : kRaisingCalls) calls.push_back(call);
     return calls;
