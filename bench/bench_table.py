@@ -59,8 +59,7 @@ def main():
     has_peer = any(subject == "rpmvercmp" for (_, _, subject) in runs)
 
     print(f"Machine: {cpu_model()}, {context.get('num_cpus', '?')} cores, "
-          f"{context.get('compiler', 'unknown compiler')}, {context.get('library_build_type', '?')} build "
-          f"of Google Benchmark; peer: {context.get('peer', 'absent')}. "
+          f"{context.get('compiler', 'unknown compiler')}; peer: {context.get('peer', 'absent')}. "
           f"CPU time per call, median of {repetitions} repetitions.")
     print()
     print("| Kind | Case | Answer | Versioncheck | Floor | rpmvercmp | × floor | × rpmvercmp "
@@ -87,7 +86,7 @@ def main():
                   f"| {f'{to_peer:.2f}×' if to_peer is not None else '—'} | {ours['allocs']:.3g} "
                   f"| {int(ours['stack'])} |")
     print()
-    print("| Kind | Entries | Versioncheck per call | Per entry | Floor per entry | × floor "
+    print("| Installed text | Count | Versioncheck per call | Per entry or token | Floor per entry or token | × floor "
           "| Heap allocations per call | Stack bytes |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
     spreads = []
@@ -103,10 +102,11 @@ def main():
             per_entry.append(ns(ours) / entries)
             stacks.setdefault(kind, set()).add(int(ours["stack"]))
             walk_allocs = max(walk_allocs, ours["allocs"])
-            print(f"| {kind} {case.split(':')[0]} | {entries:,} | {show_time(ns(ours))} "
+            print(f"| {kind} {'tokens' if kind == 'SYSTEM' else 'entries'} | {entries:,} | {show_time(ns(ours))} "
                   f"| {show_time(ns(ours) / entries)} | {show_time(ns(floor) / entries)} "
                   f"| {ratio(ns(ours), ns(floor))} | {ours['allocs']:.3g} | {int(ours['stack'])} |")
-        if per_entry:
+        # SYSTEM has no list: its long text only shows the cost per byte; the target is the lists'.
+        if per_entry and kind != "SYSTEM":
             spreads.append((kind, max(per_entry) / min(per_entry)))
     print()
     print("| Target | Measured | Met |")
@@ -122,7 +122,7 @@ def main():
           f"{'yes' if max(worst_allocs, walk_allocs) == 0 else 'no'} |")
     worst_spread = max((s for _, s in spreads), default=0.0)
     detail = ", ".join(f"{k} {s:.2f}×" for k, s in spreads)
-    print(f"| per-entry cost flat from 10 to 1,000,000 entries, within 1.5× | {detail} | "
+    print(f"| per-entry cost flat from 10 to 1,000,000 entries, within 1.5× | max/min: {detail} | "
           f"{'yes' if worst_spread <= 1.5 else 'no'} |")
     flat_stack = all(len(sizes) == 1 for sizes in stacks.values())
     stack_detail = ", ".join(f"{k} {'/'.join(str(b) for b in sorted(v))}" for k, v in stacks.items())
