@@ -120,10 +120,17 @@ TEST(HeapWatchTest, CountsAndFailsTheAllocationsOfItsThread) {
     EXPECT_EQ(tally.releases, tally.allocations - 1) << "only the string is still alive";
     EXPECT_FALSE(tally.failed);
 
-    HeapWatch failing(1);
-    EXPECT_THROW(static_cast<void>(std::string(100, 'y')), std::bad_alloc);
-    EXPECT_TRUE(failing.Tally().failed);
-    EXPECT_EQ(failing.Tally().allocations, failing.Tally().releases);
+    {
+        HeapWatch failing(1);
+        EXPECT_THROW(static_cast<void>(std::string(100, 'y')), std::bad_alloc);
+        EXPECT_TRUE(failing.Tally().failed);
+        EXPECT_EQ(failing.Tally().allocations, failing.Tally().releases);
+    }
+    if (testing_support::MallocIsFailable()) {
+        HeapWatch failing(1);
+        EXPECT_EQ(gMalloc(16), nullptr);
+        EXPECT_TRUE(failing.Tally().failed);
+    }
 }
 
 using AllocationFailure = testing_support::CaseFile;
