@@ -56,7 +56,7 @@ def main():
     context = data["context"]
     runs = medians(data["benchmarks"])
     repetitions = max((r.get("repetitions", 1) for r in data["benchmarks"]), default=1)
-    has_peer = any(subject == "rpmvercmp" for (_, _, subject) in runs)
+    has_peer = context.get("peer", "absent") != "absent"
 
     print(f"Machine: {cpu_model()}, {context.get('num_cpus', '?')} cores, "
           f"{context.get('compiler', 'unknown compiler')}; peer: {context.get('peer', 'absent')}. "
@@ -72,7 +72,9 @@ def main():
             ours = runs.get((kind, case, "brimsel"))
             if ours is None:
                 continue
-            floor = runs[(kind, case, "floor")]
+            floor = runs.get((kind, case, "floor"))
+            if floor is None:
+                sys.exit(f"{kind}/{case}: the floor was not run; filter by kind or case, not by subject")
             peer = runs.get((kind, case, "rpmvercmp"))
             to_floor = ns(ours) / ns(floor)
             to_peer = ns(ours) / ns(peer) if peer else None
@@ -98,7 +100,9 @@ def main():
         per_entry = []
         for entries, case in walk:
             ours = runs[(kind, case, "brimsel")]
-            floor = runs[(kind, case, "floor")]
+            floor = runs.get((kind, case, "floor"))
+            if floor is None:
+                sys.exit(f"{kind}/{case}: the floor was not run; filter by kind or case, not by subject")
             per_entry.append(ns(ours) / entries)
             stacks.setdefault(kind, set()).add(int(ours["stack"]))
             walk_allocs = max(walk_allocs, ours["allocs"])
@@ -106,29 +110,38 @@ def main():
                   f"| {show_time(ns(ours) / entries)} | {show_time(ns(floor) / entries)} "
                   f"| {ratio(ns(ours), ns(floor))} | {ours['allocs']:.3g} | {int(ours['stack'])} |")
         # SYSTEM has no list: its long text only shows the cost per byte; the target is the lists'.
-        if per_entry and kind != "SYSTEM":
+        if len(per_entry) > 1 and kind != "SYSTEM":
             spreads.append((kind, max(per_entry) / min(per_entry)))
     print()
     print("| Target | Measured | Met |")
     print("|---|---|---|")
-    print(f"| at most 3× the floor (match, refused) | worst {worst_floor:.2f}× | "
-          f"{'yes' if worst_floor <= 3 else 'no'} |")
-    if has_peer:
+    typical_ran = worst_floor > 0
+    if typical_ran:
+        print(f"| at most 3× the floor (match, refused) | worst {worst_floor:.2f}× | "
+              f"{'yes' if worst_floor <= 3 else 'no'} |")
+    else:
+        print("| at most 3× the floor (match, refused) | not run | — |")
+    if has_peer and typical_ran:
         print(f"| faster than rpmvercmp (match, refused) | worst {worst_peer:.2f}× | "
               f"{'yes' if worst_peer < 1 else 'no'} |")
     else:
-        print("| faster than rpmvercmp (match, refused) | librpm absent, not measured | — |")
-    print(f"| no heap allocation per well-formed call | at most {max(worst_allocs, walk_allocs):.3g} | "
-          f"{'yes' if max(worst_allocs, walk_allocs) == 0 else 'no'} |")
-    worst_spread = max((s for _, s in spreads), default=0.0)
-    detail = ", ".join(f"{k} {s:.2f}×" for k, s in spreads)
-    print(f"| per-entry cost flat from 10 to 1,000,000 entries, within 1.5× | max/min: {detail} | "
-          f"{'yes' if worst_spread <= 1.5 else 'no'} |")
-    flat_stack = all(len(sizes) == 1 for sizes in stacks.values())
-    stack_detail = ", ".join(f"{k} {'/'.join(str(b) for b in sorted(v))}" for k, v in stacks.items())
-    print(f"| memory of a call independent of the entries | {walk_allocs:.3g} heap allocations; stack bytes "
-          f"at every size: {stack_detail} | {'yes' if walk_allocs == 0 and flat_stack else 'no'} |")
-
+        print(f"| faster than rpmvercmp (match, refused) | {'not run' if has_peer else 'librpm absent'} | — |")
+    allocs = max(worst_allocs, walk_allocs)
+    print(f"| no heap allocation per well-formed call | at most {allocs:.3g} | {'yes' if allocs == 0 else 'no'} |")
+    if spreads:
+        worst_spread = max(s for _, s in spreads)
+        detail = ", ".join(f"{k} {s:.2f}×" for k, s in spreads)
+        print(f"| per-entry cost flat from 10 to 1,000,000 entries, within 1.5× | max/min: {detail} | "
+              f"{'yes' if worst_spread <= 1.5 else 'no'} |")
+    else:
+        print("| per-entry cost flat from 10 to 1,000,000 entries, within 1.5× | not run | — |")
+    if stacks:
+        flat_stack = all(len(sizes) == 1 for sizes in stacks.values())
+        stack_detail = ", ".join(f"{k} {'/'.join(str(b) for b in sorted(v))}" for k, v in stacks.items())
+        print(f"| memory of a call independent of the entries | {walk_allocs:.3g} heap allocations; stack bytes "
+              f"at every size: {stack_detail} | {'yes' if walk_allocs == 0 and flat_stack else 'no'} |")
+    else:
+        print("| memory of a call independent of the entries | not run | — |")
 
 if __name__ == "__main__":
     main()
