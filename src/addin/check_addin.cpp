@@ -54,9 +54,11 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
 
     int entryRequiredValue = 0;
     std::size_t position = 0;
+    // One record for all entries: every parse sets each field but requiredName, which starts empty.
+    AddinRecord entryRecord;
     for (const std::string_view entry : SplitText(installed, ",")) {
         ++position;
-        AddinRecord entryRecord;
+        entryRecord.requiredName = {};
         Note(trace, "parsing entry ", position, " ", Quoted{entry});
         if (const int r = ParseAddinText(entryRecord, entry); r != 0)
             return Verdict(trace, r, "entry ", position, ": the name or version is empty");

@@ -1,27 +1,14 @@
-// ParseAddinText: the requirement first, then name and version cut at "-".
+// ParseAddinText: a short text is marked once and cut from its marks, a long one by SplitText.
 #include "addin/parse_addin_text.h"
 
-#include "entry/brimsel.h"
-#include "text/requirement.h"
-#include "text/split_text.h"
+#include "text/byte_marks.h"
+#include "text/marked_cut.h"
 
 namespace brimsel {
 
 int ParseAddinText(AddinRecord& record, std::string_view text) {
-    const auto parts = SplitText(text, "&").Leading<2>();
-    ReadRequirement(parts, record.requiredName, record.requiredVersion);
-
-    const auto headPieces = SplitText(parts.at(0, "the text holds only \"&\""), "-").Leading<2>();
-    record.name = "";
-    record.version = "";
-    if (headPieces.count <= 1) {
-        record.version = "0";
-        return 0;
-    }
-    if (headPieces.at(0).empty() || headPieces.at(1).empty()) return RESULT_INVALID;
-    record.name = headPieces.at(0);
-    record.version = headPieces.at(1);
-    return 0;
+    if (text.size() <= kMarkedTextMax) return ReadAddinText(record, text, MarkedCut<'&', ' ', '-'>(text));
+    return ReadAddinText(record, text, SplitCut{});
 }
 
 }  // namespace brimsel

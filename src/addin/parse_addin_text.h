@@ -4,11 +4,34 @@
 #include <string_view>
 
 #include "addin/addin_record.h"
+#include "entry/brimsel.h"
+#include "text/requirement.h"
+#include "text/split_text.h"
 
 namespace brimsel {
 
 // Returns 0, or RESULT_INVALID for a malformed main part; other malformed texts raise
 // std::out_of_range.
 int ParseAddinText(AddinRecord& record, std::string_view text);
+
+// The rules, the requirement first, then name and version cut at "-"; cut gives the first two
+// pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).
+template <class Cut>
+int ReadAddinText(AddinRecord& record, std::string_view text, const Cut& cut) {
+    const auto parts = cut(text, '&');
+    ReadRequirement(parts, record.requiredName, record.requiredVersion, cut);
+
+    const auto headPieces = cut(parts.at(0, "the text holds only \"&\""), '-');
+    record.name = "";
+    record.version = "";
+    if (headPieces.count <= 1) {
+        record.version = "0";
+        return 0;
+    }
+    if (headPieces.at(0).empty() || headPieces.at(1).empty()) return RESULT_INVALID;
+    record.name = headPieces.at(0);
+    record.version = headPieces.at(1);
+    return 0;
+}
 
 }  // namespace brimsel

@@ -93,9 +93,11 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
 
     int entryRequiredValue = 0;
     std::size_t position = 0;
+    // One record for all entries: every parse sets each field but requiredName, which starts empty.
+    OptionRecord entryRecord;
     for (const std::string_view entry : SplitText(installed, ",")) {
         ++position;
-        OptionRecord entryRecord;
+        entryRecord.requiredName = {};
         Note(trace, "parsing entry ", position, " ", Quoted{entry});
         if (const int r = ParseOptionText(entryRecord, entry); r != 0)
             return Verdict(trace, r, "entry ", position, ": the name or version is empty");

@@ -8,14 +8,15 @@
 namespace brimsel {
 
 // From the second "&" part: two words give name and version, one word the version only.
-inline void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredName,
-                            std::string_view& requiredVersion) {
+template <class Cut>
+void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredName,
+                     std::string_view& requiredVersion, const Cut& cut) {
     if (parts.count <= 1) {
         requiredName = "";
         requiredVersion = "0";
         return;
     }
-    const auto words = SplitText(parts.at(1), " ").Leading<2>();
+    const auto words = cut(parts.at(1), ' ');
     if (words.count >= 2) {
         requiredName = words.at(0);
         requiredVersion = words.at(1);

@@ -1,0 +1,105 @@
+// The three parsers give, on generated texts, exactly what their rules give when cut by SplitText.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/parse_addin_text.h"
+#include "option/parse_option_text.h"
+#include "system/parse_system_text.h"
+#include "text/byte_marks.h"
+#include "text/split_text.h"
+
+namespace brimsel {
+namespace {
+
+constexpr std::string_view kAlphabet = "a1&=- ";
+
+// A field read by both parsers: the same place in the text, or the same literal ("0", "ON").
+bool SameField(std::string_view a, std::string_view b) { return a.data() == b.data() ? a.size() == b.size() : a == b; }
+
+// The status, or -1 for the out-of-range failure.
+template <class Parse>
+int Outcome(Parse parse) {
+    try {
+        return parse();
+    } catch (const std::out_of_range&) {
+        return -1;
+    }
+}
+
+void ExpectSameParse(std::string_view text) {
+    {
+        OptionRecord got;
+        OptionRecord expected;
+        const int a = Outcome([&] { return ParseOptionText(got, text); });
+        const int b = Outcome([&] { return ReadOptionText(expected, text, SplitCut{}); });
+        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+                                                SameField(got.version, expected.version) &&
+                                                SameField(got.state, expected.state) && got.isOn == expected.isOn &&
+                                                SameField(got.requiredName, expected.requiredName) &&
+                                                SameField(got.requiredVersion, expected.requiredVersion)));
+        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << a << ", by SplitText " << b;
+    }
+    {
+        AddinRecord got;
+        AddinRecord expected;
+        const int a = Outcome([&] { return ParseAddinText(got, text); });
+        const int b = Outcome([&] { return ReadAddinText(expected, text, SplitCut{}); });
+        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+                                                 SameField(got.version, expected.version) &&
+                                                 SameField(got.requiredName, expected.requiredName) &&
+                                                 SameField(got.requiredVersion, expected.requiredVersion)));
+        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << a << ", by SplitText " << b;
+    }
+    {
+        SystemRecord got;
+        SystemRecord expected;
+        const int a = Outcome([&] { return ParseSystemText(got, text); });
+        const int b = Outcome([&] { return ReadSystemText(expected, text, SplitCut{}); });
+        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+                                                 SameField(got.version, expected.version) &&
+                                                 SameField(got.requiredName, expected.requiredName) &&
+                                                 SameField(got.requiredVersion, expected.requiredVersion)));
+        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << a << ", by SplitText " << b;
+    }
+}
+
+TEST(ParseCutTest, EveryShortTextParsesAsBySplitText) {
+    constexpr std::size_t kLongest = 7;
+    std::size_t total = 1;
+    for (std::size_t length = 0; length <= kLongest; ++length, total *= kAlphabet.size()) {
+        SCOPED_TRACE(testing::Message() << "every text of length " << length);
+        for (std::size_t n = 0; n < total; ++n) {
+            std::string text(length, ' ');
+            std::size_t rest = n;
+            for (char& c : text) {
+                c = kAlphabet[rest % kAlphabet.size()];
+                rest /= kAlphabet.size();
+            }
+            ExpectSameParse(text);
+        }
+    }
+}
+
+TEST(ParseCutTest, TextsAroundTheMarkedLengthParseAsBySplitText) {
+    // Mostly letters, so that the delimiters fall anywhere in the text and the shapes stay well formed.
+    std::mt19937 random(7u);
+    std::uniform_int_distribution<std::size_t> pick(0, 3 * kAlphabet.size());
+    for (const std::size_t length : {kMarkedTextMax - 2, kMarkedTextMax - 1, kMarkedTextMax, kMarkedTextMax + 1}) {
+        SCOPED_TRACE(testing::Message() << "random texts of length " << length);
+        for (int n = 0; n < 3000; ++n) {
+            std::string text(length, 'a');
+            for (char& c : text)
+                if (const std::size_t k = pick(random); k < kAlphabet.size()) c = kAlphabet[k];
+            ExpectSameParse(text);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brimsel
