@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "text/read_tokens.h"
 #include "text/split_text.h"
 
 namespace brimsel {
@@ -16,13 +17,7 @@ void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredNa
         requiredVersion = "0";
         return;
     }
-    const auto words = cut(parts.at(1), ' ');
-    if (words.count >= 2) {
-        requiredName = words.at(0);
-        requiredVersion = words.at(1);
-    } else {
-        requiredVersion = words.at(0, "the requirement part holds only spaces");
-    }
+    ReadTokens(parts.at(1), requiredName, requiredVersion, "the requirement part holds only spaces", cut);
 }
 
 }  // namespace brimsel
