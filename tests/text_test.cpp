@@ -135,8 +135,11 @@ TEST(SplitTextTest, AgreesWithThePlainRuleOnLongTexts) {
     }
 }
 
+constexpr ByteSet kDashSet("-");
+constexpr ByteSet kListSet("-=& .,");
+
 TEST(ByteSetTest, FindsTheFirstByteOutsideAtEveryLengthAndPosition) {
-    constexpr ByteSet set("-");
+    constexpr const ByteSet& set = kDashSet;
     for (const char outside : {'/', '\x80', '\0', '\xff'}) {
         for (std::size_t size = 0; size <= 40; ++size) {
             for (std::size_t at = 0; at <= size; ++at) {
@@ -146,7 +149,25 @@ TEST(ByteSetTest, FindsTheFirstByteOutsideAtEveryLengthAndPosition) {
                 SCOPED_TRACE(testing::Message() << "outside " << int(outside) << " size " << size << " at " << at);
                 const std::size_t expected = at < size ? at : std::string_view::npos;
                 EXPECT_EQ(set.FirstOutside(text), expected);
-                EXPECT_EQ(set.HoldsAll(text), at == size);
+                EXPECT_EQ(HoldsAll<kDashSet>(text), at == size);
+            }
+        }
+    }
+}
+
+TEST(ByteSetTest, TheBlockTestAgreesWithTheTableForEveryByte) {
+    constexpr const ByteSet& set = kListSet;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        ASSERT_EQ(set.Holds(c), letterOrDigit || std::string_view("-=& .,").find(c) != std::string_view::npos)
+            << "byte " << byte;
+        for (const std::size_t size : {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 48, 63, 64, 65, 100}) {
+            for (const std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+                std::string text(size, 'z');
+                text[at] = c;
+                SCOPED_TRACE(testing::Message() << "byte " << byte << " size " << size << " at " << at);
+                EXPECT_EQ(HoldsAll<kListSet>(text), set.Holds(c));
             }
         }
     }

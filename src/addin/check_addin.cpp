@@ -1,6 +1,7 @@
 // CheckAddin: the first entry that matches by name decides by version, then by requirement.
 #include "addin/check_addin.h"
 
+#include <bit>
 #include <cstddef>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "entry/nothing_installed.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
+#include "text/byte_marks.h"
+#include "text/marked_list.h"
+#include "text/same_text.h"
 #include "text/split_text.h"
+#include "text/text_marks.h"
 
 namespace brimsel {
 namespace {
@@ -34,38 +39,65 @@ int RequirementTest(int requiredValue, int entryRequiredValue, Trace* trace) {
                    " is not greater than the entry's ", entryRequiredValue);
 }
 
+int OutsideList(std::string_view installed, Trace* trace) {
+    if (trace == nullptr) return RESULT_INVALID;
+    return Verdict(trace, RESULT_INVALID, "the installed list holds ",
+                   ByteAt{installed, kAddinListBytes.FirstOutside(installed)}, ", outside the ADD-IN list set");
+}
+
 }  // namespace
 
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
-    if (!kAddinBytes.HoldsAll(candidate))
-        return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                       ByteAt{candidate, kAddinBytes.FirstOutside(candidate)}, ", outside the ADD-IN set");
-    if (!kAddinListBytes.HoldsAll(installed))
-        return Verdict(trace, RESULT_INVALID, "the installed list holds ",
-                       ByteAt{installed, kAddinListBytes.FirstOutside(installed)}, ", outside the ADD-IN list set");
-
     AddinRecord candidateRecord;
-    Note(trace, "parsing the candidate ", Quoted{candidate});
-    if (const int r = ParseAddinText(candidateRecord, candidate); r != 0)
-        return Verdict(trace, r, "the candidate's name or version is empty");
+    int parsed = 0;
+    // A short candidate is tested and marked in one scan.
+    if (candidate.size() <= kMarkedTextMax) {
+        const auto marks = MarkText<kAddinBytes, '&', ' ', '-'>(candidate);
+        if (marks.outside != 0)
+            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                           ByteAt{candidate, static_cast<std::size_t>(std::countr_zero(marks.outside))},
+                           ", outside the ADD-IN set");
+        // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
+        if (trace != nullptr && !HoldsAll<kAddinListBytes>(installed)) return OutsideList(installed, trace);
+        Note(trace, "parsing the candidate ", Quoted{candidate});
+        parsed = ReadAddinMarked(candidateRecord, candidate, marks.marks);
+    } else {
+        if (!HoldsAll<kAddinBytes>(candidate))
+            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                           ByteAt{candidate, kAddinBytes.FirstOutside(candidate)}, ", outside the ADD-IN set");
+        if (trace != nullptr && !HoldsAll<kAddinListBytes>(installed)) return OutsideList(installed, trace);
+        Note(trace, "parsing the candidate ", Quoted{candidate});
+        parsed = ReadAddinText(candidateRecord, candidate, SplitCut{});
+    }
+    if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
     Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
-    int entryRequiredValue = 0;
+    // The last entry's required version, read as a value only when it is needed.
+    std::string_view entryRequiredVersion = "0";
     std::size_t position = 0;
     // One record for all entries: every parse sets each field but requiredName, which starts empty.
     AddinRecord entryRecord;
-    for (const std::string_view entry : SplitText(installed, ",")) {
+    MarkedList<kAddinListBytes, ',', '&', ' ', '-'> list(installed);
+    MarkedList<kAddinListBytes, ',', '&', ' ', '-'>::Entry entry;
+    for (;;) {
+        const ListStep step = list.Next(entry);
+        if (step == ListStep::kEnd) break;
+        if (step == ListStep::kOutside) return OutsideList(installed, trace);
         ++position;
         entryRecord.requiredName = {};
-        Note(trace, "parsing entry ", position, " ", Quoted{entry});
-        if (const int r = ParseAddinText(entryRecord, entry); r != 0)
-            return Verdict(trace, r, "entry ", position, ": the name or version is empty");
+        Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
+        const int r = entry.marked
+                          ? ReadAddinMarked(entryRecord, entry.text, entry.marks)
+                          : ParseAddinText(entryRecord, entry.text);
+        if (r != 0) return Verdict(trace, r, "entry ", position, ": the name or version is empty");
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);
-        entryRequiredValue = DigitValue(entryRecord.requiredVersion);
-        if (!entryRecord.name.empty() && entryRecord.name != candidateRecord.name) continue;
+        entryRequiredVersion = entryRecord.requiredVersion;
+        if (!entryRecord.name.empty() && !SameText(entryRecord.name, candidateRecord.name)) continue;
 
+        // The entries behind are not read, but a byte outside the set anywhere answers first.
+        if (!list.RestHoldsAll()) return OutsideList(installed, trace);
         Note(trace, "entry ", position, " decides");
         const int entryValue = DigitValue(entryRecord.version);
         const int candidateValue = DigitValue(candidateRecord.version);
@@ -75,12 +107,12 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
         if (mode != kInstallMode)
             return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue,
                            " is greater than the entry's ", entryValue);
-        return RequirementTest(requiredValue, entryRequiredValue, trace);
+        return RequirementTest(requiredValue, DigitValue(entryRequiredVersion), trace);
     }
 
     Note(trace, "no entry matches");
     if (mode != kInstallMode) return Verdict(trace, RESULT_SKIP, "no entry matches, update-check mode");
-    return RequirementTest(requiredValue, entryRequiredValue, trace);
+    return RequirementTest(requiredValue, DigitValue(entryRequiredVersion), trace);
 }
 
 }  // namespace brimsel

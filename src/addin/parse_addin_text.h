@@ -1,6 +1,8 @@
 // ParseAddinText: reads an ADD-IN version text into an AddinRecord.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "addin/addin_record.h"
@@ -13,6 +15,12 @@ namespace brimsel {
 // Returns 0, or RESULT_INVALID for a malformed main part; other malformed texts raise
 // std::out_of_range.
 int ParseAddinText(AddinRecord& record, std::string_view text);
+
+// The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
+using AddinMarks = std::array<std::uint64_t, 3>;
+
+// As ParseAddinText, for a short text whose marks were made already.
+int ReadAddinMarked(AddinRecord& record, std::string_view text, const AddinMarks& marks);
 
 // The rules, the requirement first, then name and version cut at "-"; cut gives the first two
 // pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).

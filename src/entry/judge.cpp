@@ -28,14 +28,10 @@ int Dispatch(std::string_view candidate, std::string_view installed, const char*
     if (candidate.empty() && installed.empty())
         return Verdict(trace, RESULT_SKIP, "both texts are empty");
     if (candidate.empty()) return Verdict(trace, RESULT_INVALID, "the candidate is empty");
-    if (kind != nullptr) {
-        const std::string_view keyword = TextOf(kind);
-        for (const KindEntry& entry : kKindTable)
-            if (keyword == entry.keyword) {
-                Note(trace, "kind ", Quoted{keyword},
-                     entry.mode == kInstallMode ? ", install mode" : ", update-check mode");
-                return entry.check(candidate, installed, entry.mode, trace);
-            }
+    if (const KindEntry* entry = kind == nullptr ? nullptr : FindKind(kind); entry != nullptr) {
+        Note(trace, "kind ", Quoted{entry->keyword},
+             entry->mode == kInstallMode ? ", install mode" : ", update-check mode");
+        return entry->check(candidate, installed, entry->mode, trace);
     }
     return Verdict(trace, RESULT_INVALID, "the kind keyword is none of the six");
 }

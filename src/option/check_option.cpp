@@ -1,6 +1,7 @@
 // CheckOption: walks the installed options up to the deciding entry and judges by the two states.
 #include "option/check_option.h"
 
+#include <bit>
 #include <cstddef>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "option/parse_option_text.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
+#include "text/byte_marks.h"
+#include "text/marked_list.h"
+#include "text/same_text.h"
 #include "text/split_text.h"
+#include "text/text_marks.h"
 
 namespace brimsel {
 namespace {
@@ -72,54 +77,81 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, int candida
                    entryValue, "; install mode refuses ", candidateValue);
 }
 
+int OutsideList(std::string_view installed, Trace* trace) {
+    if (trace == nullptr) return RESULT_INVALID;
+    return Verdict(trace, RESULT_INVALID, "the installed list holds ",
+                   ByteAt{installed, kOptionListBytes.FirstOutside(installed)}, ", outside the OPTION list set");
+}
+
 }  // namespace
 
 int CheckOption(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
-    if (!kOptionBytes.HoldsAll(candidate))
-        return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                       ByteAt{candidate, kOptionBytes.FirstOutside(candidate)}, ", outside the OPTION set");
-    if (!kOptionListBytes.HoldsAll(installed))
-        return Verdict(trace, RESULT_INVALID, "the installed list holds ",
-                       ByteAt{installed, kOptionListBytes.FirstOutside(installed)}, ", outside the OPTION list set");
-
     OptionRecord candidateRecord;
-    Note(trace, "parsing the candidate ", Quoted{candidate});
-    if (const int r = ParseOptionText(candidateRecord, candidate); r != 0)
-        return Verdict(trace, r, "the candidate's name or version is empty");
+    int parsed = 0;
+    // A short candidate is tested and marked in one scan.
+    if (candidate.size() <= kMarkedTextMax) {
+        const auto marks = MarkText<kOptionBytes, '&', ' ', '=', '-'>(candidate);
+        if (marks.outside != 0)
+            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                           ByteAt{candidate, static_cast<std::size_t>(std::countr_zero(marks.outside))},
+                           ", outside the OPTION set");
+        // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
+        if (trace != nullptr && !HoldsAll<kOptionListBytes>(installed)) return OutsideList(installed, trace);
+        Note(trace, "parsing the candidate ", Quoted{candidate});
+        parsed = ReadOptionMarked(candidateRecord, candidate, marks.marks);
+    } else {
+        if (!HoldsAll<kOptionBytes>(candidate))
+            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
+                           ByteAt{candidate, kOptionBytes.FirstOutside(candidate)}, ", outside the OPTION set");
+        if (trace != nullptr && !HoldsAll<kOptionListBytes>(installed)) return OutsideList(installed, trace);
+        Note(trace, "parsing the candidate ", Quoted{candidate});
+        parsed = ReadOptionText(candidateRecord, candidate, SplitCut{});
+    }
+    if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
     Describe(trace, "candidate", candidateRecord);
-    const int candidateValue = DigitValue(candidateRecord.version);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
-    int entryRequiredValue = 0;
+    // The last entry's required version, read as a value only when no entry decides.
+    std::string_view entryRequiredVersion = "0";
     std::size_t position = 0;
     // One record for all entries: every parse sets each field but requiredName, which starts empty.
     OptionRecord entryRecord;
-    for (const std::string_view entry : SplitText(installed, ",")) {
+    MarkedList<kOptionListBytes, ',', '&', ' ', '=', '-'> list(installed);
+    MarkedList<kOptionListBytes, ',', '&', ' ', '=', '-'>::Entry entry;
+    for (;;) {
+        const ListStep step = list.Next(entry);
+        if (step == ListStep::kEnd) break;
+        if (step == ListStep::kOutside) return OutsideList(installed, trace);
         ++position;
         entryRecord.requiredName = {};
-        Note(trace, "parsing entry ", position, " ", Quoted{entry});
-        if (const int r = ParseOptionText(entryRecord, entry); r != 0)
-            return Verdict(trace, r, "entry ", position, ": the name or version is empty");
+        Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
+        const int r = entry.marked
+                          ? ReadOptionMarked(entryRecord, entry.text, entry.marks)
+                          : ParseOptionText(entryRecord, entry.text);
+        if (r != 0) return Verdict(trace, r, "entry ", position, ": the name or version is empty");
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);
-        const int entryValue = DigitValue(entryRecord.version);
-        entryRequiredValue = DigitValue(entryRecord.requiredVersion);
+        entryRequiredVersion = entryRecord.requiredVersion;
 
-        if (requiredValue > 0 && !entryRecord.requiredName.empty() &&
-            entryRecord.requiredName != candidateRecord.requiredName)
+        const bool otherRequiredName = requiredValue > 0 && !entryRecord.requiredName.empty() &&
+                                       !SameText(entryRecord.requiredName, candidateRecord.requiredName);
+        const bool decides = entryRecord.name.empty() || SameText(entryRecord.name, candidateRecord.name);
+        if (!otherRequiredName && !decides) continue;
+        // The entries behind are not read, but a byte outside the set anywhere answers first.
+        if (!list.RestHoldsAll()) return OutsideList(installed, trace);
+        if (otherRequiredName)
             return Verdict(trace, RESULT_NOT_APPLICABLE, "entry ", position, " requires name ",
                            Quoted{entryRecord.requiredName}, ", the candidate ",
                            Quoted{candidateRecord.requiredName});
-        if (entryRecord.name.empty() || entryRecord.name == candidateRecord.name) {
-            Note(trace, "entry ", position, " decides");
-            return Decide(candidateRecord, entryRecord, candidateValue, entryValue, requiredValue,
-                          entryRequiredValue, mode, trace);
-        }
+        Note(trace, "entry ", position, " decides");
+        return Decide(candidateRecord, entryRecord, DigitValue(candidateRecord.version),
+                      DigitValue(entryRecord.version), requiredValue, DigitValue(entryRecord.requiredVersion),
+                      mode, trace);
     }
 
     Note(trace, "no entry matches");
     if (mode != kInstallMode) return Verdict(trace, RESULT_SKIP, "no entry matches, update-check mode");
-    return RequirementTest(requiredValue, entryRequiredValue, trace);
+    return RequirementTest(requiredValue, DigitValue(entryRequiredVersion), trace);
 }
 
 }  // namespace brimsel

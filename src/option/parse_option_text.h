@@ -1,6 +1,8 @@
 // ParseOptionText: reads an OPTION version text into an OptionRecord.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "entry/brimsel.h"
@@ -12,6 +14,12 @@ namespace brimsel {
 
 // Returns 0, or RESULT_INVALID for a malformed head; other malformed texts raise std::out_of_range.
 int ParseOptionText(OptionRecord& record, std::string_view text);
+
+// The marks of "&", " ", "=" and "-" in a text of at most kMarkedTextMax bytes.
+using OptionMarks = std::array<std::uint64_t, 4>;
+
+// As ParseOptionText, for a short text whose marks were made already.
+int ReadOptionMarked(OptionRecord& record, std::string_view text, const OptionMarks& marks);
 
 // The rules, the requirement first, then the state word, then name and version; cut gives the first
 // two pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).

@@ -1,6 +1,8 @@
 // ParseSystemText: reads a SYSTEM version text into a SystemRecord.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "system/system_record.h"
@@ -11,6 +13,12 @@ namespace brimsel {
 
 // Returns 0; a malformed text raises std::out_of_range.
 int ParseSystemText(SystemRecord& record, std::string_view text);
+
+// The marks of "&" and " " in a text of at most kMarkedTextMax bytes.
+using SystemMarks = std::array<std::uint64_t, 2>;
+
+// As ParseSystemText, for a short text whose marks were made already.
+int ReadSystemMarked(SystemRecord& record, std::string_view text, const SystemMarks& marks);
 
 // The rules: name and version, then the requirement, each cut at spaces; cut gives the first two
 // pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).

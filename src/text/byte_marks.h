@@ -17,6 +17,11 @@ namespace brimsel {
 // The longest text that one 64-bit mask covers.
 inline constexpr std::size_t kMarkedTextMax = 64;
 
+// Bits 0 to count - 1; count <= 64.
+constexpr std::uint64_t LowBits(std::size_t count) noexcept {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 namespace byte_marks_detail {
 
 // Eight bytes with byte i in bits 8i to 8i + 7, whatever the host's byte order.

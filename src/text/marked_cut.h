@@ -12,11 +12,6 @@
 
 namespace brimsel {
 
-// Bits 0 to count - 1; count <= 64.
-constexpr std::uint64_t LowBits(std::size_t count) noexcept {
-    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
-
 // SplitText(text, delimiter).Leading<2>(), where bit i of marks says that text[i] is the delimiter.
 inline LeadingPieces<2> LeadingTwo(std::string_view text, std::uint64_t marks) noexcept {
     LeadingPieces<2> out;
@@ -45,7 +40,11 @@ inline LeadingPieces<2> LeadingTwo(std::string_view text, std::uint64_t marks) n
 template <char... Delimiters>
 class MarkedCut {
 public:
+    using Marks = std::array<std::uint64_t, sizeof...(Delimiters)>;
+
     explicit MarkedCut(std::string_view text) noexcept : text_(text), marks_(MarkBytes<Delimiters...>(text)) {}
+    // Marks that were made with the text's other marks; bit i of marks[k] is text[i] == Delimiters[k].
+    MarkedCut(std::string_view text, const Marks& marks) noexcept : text_(text), marks_(marks) {}
 
     // The piece must be a view into the marked text.
     LeadingPieces<2> operator()(std::string_view piece, char delimiter) const noexcept {
@@ -61,7 +60,7 @@ public:
 
 private:
     std::string_view text_;
-    std::array<std::uint64_t, sizeof...(Delimiters)> marks_;
+    Marks marks_;
 };
 
 }  // namespace brimsel

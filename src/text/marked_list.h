@@ -1,0 +1,125 @@
+// MarkedList: the entries of a list in the order of SplitText, each with its delimiter marks, from 64-byte windows.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/byte_marks.h"
+#include "text/byte_set.h"
+#include "text/split_text.h"
+#include "text/text_marks.h"
+
+namespace brimsel {
+
+enum class ListStep {
+    kEntry,    // the next entry was given
+    kEnd,      // no entry is left, and every byte of the list is in the set
+    kOutside,  // a byte of the list is outside the set
+};
+
+// Bytes are tested against the set as the walk reaches them; a walk that stops before kEnd tests
+// the rest with RestHoldsAll.
+template <const ByteSet& Set, char Separator, char... Inner>
+class MarkedList {
+public:
+    using Marks = std::array<std::uint64_t, sizeof...(Inner)>;
+
+    struct Entry {
+        std::string_view text;
+        // Bit i of marks[k] says that text[i] is the k-th inner delimiter; set when marked.
+        Marks marks;
+        // False for an entry that does not fit in one window, which the caller cuts another way.
+        bool marked;
+    };
+
+    explicit MarkedList(std::string_view list) noexcept : list_(list), end_(list.size()) {
+        // Trailing separators only end empty pieces, which SplitText drops.
+        while (end_ > 0 && list_[end_ - 1] == Separator) --end_;
+    }
+
+    ListStep Next(Entry& entry) noexcept {
+        if (next_ >= end_) return RestHoldsAll() ? ListStep::kEnd : ListStep::kOutside;
+        const std::size_t index = next_ / kMarkedTextMax;
+        const std::size_t shift = next_ % kMarkedTextMax;
+        if (!ReachCurrent(index)) return ListStep::kOutside;
+        // The marks of the window's bytes from next_ on, then of as many of the next window's as fill 64 bits.
+        std::array<std::uint64_t, 1 + sizeof...(Inner)> view;
+        for (std::size_t k = 0; k < view.size(); ++k) view[k] = current_.marks[k] >> shift;
+        if (view[0] == 0 && WindowEnd(index) < list_.size()) {
+            if (shift == 0) return NextLong(entry);
+            if (!ReachFollowing()) return ListStep::kOutside;
+            for (std::size_t k = 0; k < view.size(); ++k) view[k] |= following_.marks[k] << (kMarkedTextMax - shift);
+            if (view[0] == 0 && next_ + kMarkedTextMax < list_.size()) return NextLong(entry);
+        }
+        const std::size_t size = view[0] == 0 ? end_ - next_ : static_cast<std::size_t>(std::countr_zero(view[0]));
+        entry.text = list_.substr(next_, size);
+        for (std::size_t k = 0; k < entry.marks.size(); ++k) entry.marks[k] = view[k + 1] & LowBits(size);
+        entry.marked = true;
+        next_ += size + 1;
+        return ListStep::kEntry;
+    }
+
+    // Whether the bytes behind the ones tested so far are all in the set.
+    bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(list_.substr(tested_)); }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    std::size_t WindowEnd(std::size_t index) const noexcept {
+        const std::size_t end = (index + 1) * kMarkedTextMax;
+        return end < list_.size() ? end : list_.size();
+    }
+
+    bool ReachCurrent(std::size_t index) noexcept {
+        if (index == currentIndex_) return true;
+        currentIndex_ = index;
+        if (index == followingIndex_) {
+            current_ = following_;
+            return true;
+        }
+        return Mark(index, current_);
+    }
+
+    bool ReachFollowing() noexcept {
+        if (followingIndex_ == currentIndex_ + 1) return true;
+        followingIndex_ = currentIndex_ + 1;
+        return Mark(followingIndex_, following_);
+    }
+
+    bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
+        const std::size_t start = index * kMarkedTextMax;
+        const std::size_t end = WindowEnd(index);
+        window = MarkText<Set, Separator, Inner...>(list_.substr(start, end - start));
+        if (end > tested_) tested_ = end;
+        return window.outside == 0;
+    }
+
+    // An entry of a window's length or more, found and tested on its own.
+    ListStep NextLong(Entry& entry) noexcept {
+        const std::size_t found = FindByte(list_.substr(next_, end_ - next_), Separator);
+        const std::size_t size = found == std::string_view::npos ? end_ - next_ : found;
+        const std::size_t through = next_ + size;
+        if (through > tested_) {
+            if (!HoldsAll<Set>(list_.substr(tested_, through - tested_))) return ListStep::kOutside;
+            tested_ = through;
+        }
+        entry.text = list_.substr(next_, size);
+        entry.marked = false;
+        next_ = through + 1;
+        return ListStep::kEntry;
+    }
+
+    std::string_view list_;
+    std::size_t end_;
+    std::size_t next_ = 0;
+    std::size_t tested_ = 0;
+    std::size_t currentIndex_ = kNone;
+    std::size_t followingIndex_ = kNone;
+    TextMarks<1 + sizeof...(Inner)> current_;
+    TextMarks<1 + sizeof...(Inner)> following_;
+};
+
+}  // namespace brimsel

@@ -1,0 +1,26 @@
+// PlainCut: whether a span of a marked text has the plain shape whose SplitText pieces can be read off its marks.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "text/byte_marks.h"
+
+namespace brimsel {
+
+// For begin < end <= 64: true when the span [begin, end) holds no delimiter (cut = end), or exactly one
+// with bytes on both sides of it (cut = its position). Then SplitText gives the span whole, or the bytes
+// before and behind the delimiter; any other shape is left to the full rules.
+inline bool PlainCut(std::uint64_t marks, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
+    const std::uint64_t inside = marks & LowBits(end) & ~LowBits(begin);
+    if (inside == 0) {
+        cut = end;
+        return true;
+    }
+    if ((inside & (inside - 1)) != 0) return false;
+    cut = static_cast<std::size_t>(std::countr_zero(inside));
+    return cut > begin && cut + 1 < end;
+}
+
+}  // namespace brimsel
