@@ -41,7 +41,13 @@ public:
     }
 
     ListStep Next(Entry& entry) noexcept {
-        if (next_ >= end_) return RestHoldsAll() ? ListStep::kEnd : ListStep::kOutside;
+        if (next_ >= end_) {
+            if (!list_.empty() || next_ > 0) return RestHoldsAll() ? ListStep::kEnd : ListStep::kOutside;
+            // An empty list is one empty entry.
+            entry = Entry{list_, Marks{}, true};
+            next_ = 1;
+            return ListStep::kEntry;
+        }
         const std::size_t index = next_ / kMarkedTextMax;
         const std::size_t shift = next_ % kMarkedTextMax;
         if (!ReachCurrent(index)) return ListStep::kOutside;

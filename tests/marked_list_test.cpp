@@ -1,0 +1,150 @@
+// MarkText and MarkedList against a byte-by-byte reference and SplitText, over generated texts and lists.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/byte_set.h"
+#include "text/marked_list.h"
+#include "text/split_text.h"
+#include "text/text_marks.h"
+
+namespace brimsel {
+namespace {
+
+constexpr ByteSet kListSet("-=& .,");
+using TestList = MarkedList<kListSet, ',', '&', ' ', '=', '-'>;
+constexpr std::array<char, 4> kInner{'&', ' ', '=', '-'};
+
+std::uint64_t ReferenceMarks(std::string_view text, char byte) {
+    std::uint64_t marks = 0;
+    for (std::size_t i = 0; i < text.size() && i < 64; ++i)
+        if (text[i] == byte) marks |= std::uint64_t{1} << i;
+    return marks;
+}
+
+// Every text of the given length over the alphabet, in counting order.
+std::vector<std::string> AllTexts(std::string_view alphabet, std::size_t length) {
+    std::size_t total = 1;
+    for (std::size_t i = 0; i < length; ++i) total *= alphabet.size();
+    std::vector<std::string> texts;
+    for (std::size_t n = 0; n < total; ++n) {
+        std::string text(length, ' ');
+        std::size_t rest = n;
+        for (char& c : text) {
+            c = alphabet[rest % alphabet.size()];
+            rest /= alphabet.size();
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+void ExpectTextMarks(std::string_view text) {
+    const auto fast = MarkText<kListSet, ',', '&', ' ', '=', '-'>(text);
+    const auto slow = MarkTextByBytes<kListSet, ',', '&', ' ', '=', '-'>(text);
+    std::uint64_t outside = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!kListSet.Holds(text[i])) outside |= std::uint64_t{1} << i;
+    EXPECT_EQ(slow.outside, outside) << "text [" << text << "]";
+    EXPECT_EQ(fast.outside, outside) << "text [" << text << "]";
+    constexpr std::array<char, 5> kBytes{',', '&', ' ', '=', '-'};
+    for (std::size_t k = 0; k < kBytes.size(); ++k) {
+        EXPECT_EQ(slow.marks[k], ReferenceMarks(text, kBytes[k])) << "text [" << text << "] byte " << kBytes[k];
+        EXPECT_EQ(fast.marks[k], ReferenceMarks(text, kBytes[k])) << "text [" << text << "] byte " << kBytes[k];
+    }
+}
+
+TEST(MarkTextTest, MatchesAByteByByteScan) {
+    for (std::size_t length = 0; length <= 6; ++length) {
+        SCOPED_TRACE(testing::Message() << "every text of length " << length);
+        for (const std::string& text : AllTexts("a,& =-/\x80", length)) ExpectTextMarks(text);
+    }
+    SCOPED_TRACE("random texts up to 64 bytes over every byte but zero, at every start within a block");
+    std::mt19937 random(5u);
+    std::uniform_int_distribution<std::size_t> length(0, kMarkedTextMax);
+    std::uniform_int_distribution<int> anyByte(1, 255);
+    for (int n = 0; n < 2000; ++n) {
+        std::string text(length(random), ' ');
+        for (char& c : text) c = static_cast<char>(anyByte(random));
+        for (std::size_t shift = 0; shift < 16; ++shift) {
+            const std::string padded = std::string(shift, 'x') + text;
+            ExpectTextMarks(std::string_view(padded).substr(shift));
+        }
+    }
+}
+
+// Walks the whole list and holds each step against SplitText and a byte-by-byte scan.
+void ExpectWalk(const std::string& list) {
+    bool anyOutside = false;
+    for (const char c : list) anyOutside |= !kListSet.Holds(c);
+    std::vector<std::string_view> pieces;
+    for (const std::string_view piece : SplitText(list, ",")) pieces.push_back(piece);
+
+    TestList walk(list);
+    TestList::Entry entry;
+    std::size_t index = 0;
+    for (;;) {
+        const ListStep step = walk.Next(entry);
+        if (step == ListStep::kOutside) {
+            EXPECT_TRUE(anyOutside) << "list [" << list << "]: a byte outside at entry " << index;
+            return;
+        }
+        if (step == ListStep::kEnd) break;
+        ASSERT_LT(index, pieces.size()) << "list [" << list << "]: more entries than SplitText gives";
+        const std::string_view expected = pieces[index];
+        ASSERT_TRUE(entry.text.data() == expected.data() && entry.text.size() == expected.size())
+            << "list [" << list << "] entry " << index << ": [" << entry.text << "], not [" << expected << "]";
+        if (entry.marked) {
+            for (std::size_t k = 0; k < kInner.size(); ++k)
+                EXPECT_EQ(entry.marks[k], ReferenceMarks(expected, kInner[k]))
+                    << "list [" << list << "] entry " << index << " byte " << kInner[k];
+        } else {
+            EXPECT_GE(entry.text.size(), kMarkedTextMax) << "list [" << list << "] entry " << index;
+        }
+        // A walk that stops here tests the rest of the list for the answer.
+        EXPECT_EQ(walk.RestHoldsAll(), !anyOutside) << "list [" << list << "] after entry " << index;
+        ++index;
+    }
+    EXPECT_FALSE(anyOutside) << "list [" << list << "]: the walk ended without seeing the byte outside";
+    EXPECT_EQ(index, pieces.size()) << "list [" << list << "]";
+}
+
+TEST(MarkedListTest, EveryShortListWalksAsSplitTextCutsIt) {
+    for (std::size_t length = 0; length <= 8; ++length) {
+        SCOPED_TRACE(testing::Message() << "every list of length " << length);
+        for (const std::string& list : AllTexts("a,-/", length)) ExpectWalk(list);
+    }
+}
+
+TEST(MarkedListTest, LongListsWalkAsSplitTextCutsThem) {
+    // Entries of 0 to 90 bytes, so that they cross windows, fill them exactly or outgrow them.
+    std::mt19937 random(11u);
+    std::uniform_int_distribution<std::size_t> entries(0, 12);
+    std::uniform_int_distribution<std::size_t> size(0, 90);
+    std::uniform_int_distribution<int> pick(0, 99);
+    constexpr std::string_view kBytes = "a&=- .";
+    for (int n = 0; n < 4000; ++n) {
+        std::string list;
+        const std::size_t count = entries(random);
+        for (std::size_t e = 0; e < count; ++e) {
+            if (e > 0) list += ',';
+            std::string entry(size(random), 'a');
+            for (char& c : entry) c = kBytes[static_cast<std::size_t>(pick(random)) % kBytes.size()];
+            list += entry;
+        }
+        if (pick(random) < 20) list += std::string(static_cast<std::size_t>(pick(random) % 70), ',');
+        if (!list.empty() && pick(random) < 15)
+            list[static_cast<std::size_t>(pick(random)) * list.size() / 100] = pick(random) % 2 ? '/' : '\xE9';
+        SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " bytes");
+        ExpectWalk(list);
+    }
+}
+
+}  // namespace
+}  // namespace brimsel
