@@ -71,7 +71,7 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
         parsed = ReadAddinText(candidateRecord, candidate, SplitCut{});
     }
     if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
-    Describe(trace, "candidate", candidateRecord);
+    if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     // The last entry's required version, read as a value only when it is needed.

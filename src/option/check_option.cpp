@@ -109,7 +109,7 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
         parsed = ReadOptionText(candidateRecord, candidate, SplitCut{});
     }
     if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
-    Describe(trace, "candidate", candidateRecord);
+    if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     // The last entry's required version, read as a value only when no entry decides.

@@ -49,10 +49,10 @@ int CheckSystem(std::string_view candidate, std::string_view installed, int mode
         if (installedMarks.outside != 0) return Outside(trace, "installed text", installed, installedMarks.outside);
         Note(trace, "parsing the candidate ", Quoted{candidate});
         if (const int r = ReadSystemMarked(candidateRecord, candidate, candidateMarks.marks); r != 0) return r;
-        Describe(trace, "candidate", candidateRecord);
+        if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
         Note(trace, "parsing the installed text ", Quoted{installed});
         if (const int r = ReadSystemMarked(installedRecord, installed, installedMarks.marks); r != 0) return r;
-        Describe(trace, "installed", installedRecord);
+        if (trace != nullptr) Describe(trace, "installed", installedRecord);
     } else {
         if (!HoldsAll<kSystemBytes>(candidate))
             return Verdict(trace, RESULT_INVALID, "the candidate holds ",
@@ -62,10 +62,10 @@ int CheckSystem(std::string_view candidate, std::string_view installed, int mode
                            ByteAt{installed, kSystemBytes.FirstOutside(installed)}, ", outside the SYSTEM set");
         Note(trace, "parsing the candidate ", Quoted{candidate});
         if (const int r = ParseSystemText(candidateRecord, candidate); r != 0) return r;
-        Describe(trace, "candidate", candidateRecord);
+        if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
         Note(trace, "parsing the installed text ", Quoted{installed});
         if (const int r = ParseSystemText(installedRecord, installed); r != 0) return r;
-        Describe(trace, "installed", installedRecord);
+        if (trace != nullptr) Describe(trace, "installed", installedRecord);
     }
 
     const int candidateValue = DigitValue(candidateRecord.version);
