@@ -19,13 +19,13 @@ def cpu_model():
     return "unknown CPU"
 
 
-def medians(runs):
-    """Maps (kind, case, subject) to the median run, or to the only run without repetitions."""
+def least_runs(runs):
+    """Maps (kind, case, subject) to the least of its repetitions, or to the only run without them."""
     picked = {}
     for run in runs:
         if run.get("error_occurred"):
             sys.exit(f"benchmark {run['name']} failed: {run.get('error_message', '')}")
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "min":
             continue
         kind, case, subject = run["run_name"].split("/")
         key = (kind, case, subject)
@@ -54,13 +54,13 @@ def main():
     with open(sys.argv[1], encoding="utf-8") as source:
         data = json.load(source)
     context = data["context"]
-    runs = medians(data["benchmarks"])
+    runs = least_runs(data["benchmarks"])
     repetitions = max((r.get("repetitions", 1) for r in data["benchmarks"]), default=1)
     has_peer = context.get("peer", "absent") != "absent"
 
     print(f"Machine: {cpu_model()}, {context.get('num_cpus', '?')} cores, "
           f"{context.get('compiler', 'unknown compiler')}; peer: {context.get('peer', 'absent')}. "
-          f"CPU time per call, median of {repetitions} repetitions.")
+          f"CPU time per call, the least of {repetitions} repetitions.")
     print()
     print("| Kind | Case | Answer | Versioncheck | Floor | rpmvercmp | × floor | × rpmvercmp "
           "| Heap allocations per call | Stack bytes |")

@@ -1,6 +1,7 @@
 // The benchmarks: each case timed through Versioncheck, the floor and, when present, rpmvercmp.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,13 +77,20 @@ void BenchRpmvercmp(benchmark::State& state, const BenchCase& c) {
 }
 #endif
 
+// The least of the repetitions: on a shared machine, the run that other work disturbed least.
+double Least(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 void Register(const std::vector<BenchCase>& cases) {
     for (const BenchCase& c : cases) {
         const std::string name = c.kind + "/" + c.label + "/";
-        benchmark::RegisterBenchmark((name + "brimsel").c_str(), BenchBrimsel, c);
-        benchmark::RegisterBenchmark((name + "floor").c_str(), BenchFloor, c);
+        benchmark::RegisterBenchmark((name + "brimsel").c_str(), BenchBrimsel, c)->ComputeStatistics("min", Least);
+        benchmark::RegisterBenchmark((name + "floor").c_str(), BenchFloor, c)->ComputeStatistics("min", Least);
 #if BRIMSEL_BENCH_HAVE_RPM
-        if (!c.candidateVersion.empty()) benchmark::RegisterBenchmark((name + "rpmvercmp").c_str(), BenchRpmvercmp, c);
+        if (!c.candidateVersion.empty())
+            benchmark::RegisterBenchmark((name + "rpmvercmp").c_str(), BenchRpmvercmp, c)
+                ->ComputeStatistics("min", Least);
 #endif
     }
 }

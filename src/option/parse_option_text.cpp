@@ -4,6 +4,7 @@
 #include "text/byte_marks.h"
 #include "text/marked_cut.h"
 #include "text/plain_cut.h"
+#include "text/requirement.h"
 
 namespace brimsel {
 
@@ -16,15 +17,7 @@ int ReadOptionMarked(OptionRecord& record, std::string_view text, const OptionMa
     // The common shape, each piece read straight off the marks; every other one by the full rules.
     if (size > 0 && PlainCut(marks[0], 0, size, amp) && (amp == size || PlainCut(marks[1], amp + 1, size, space)) &&
         PlainCut(marks[2], 0, amp, equals) && PlainCut(marks[3], 0, equals, dash)) {
-        if (amp == size) {
-            record.requiredName = "";
-            record.requiredVersion = "0";
-        } else if (space == size) {
-            record.requiredVersion = text.substr(amp + 1);
-        } else {
-            record.requiredName = text.substr(amp + 1, space - amp - 1);
-            record.requiredVersion = text.substr(space + 1);
-        }
+        ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
         if (equals == amp) {
             record.state = "ON";
             record.isOn = 1;

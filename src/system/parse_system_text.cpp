@@ -4,6 +4,8 @@
 #include "text/byte_marks.h"
 #include "text/marked_cut.h"
 #include "text/plain_cut.h"
+#include "text/read_tokens.h"
+#include "text/requirement.h"
 
 namespace brimsel {
 
@@ -15,21 +17,8 @@ int ReadSystemMarked(SystemRecord& record, std::string_view text, const SystemMa
     // The common shape, each piece read straight off the marks; every other one by the full rules.
     if (size > 0 && PlainCut(marks[0], 0, size, amp) && PlainCut(marks[1], 0, amp, space) &&
         (amp == size || PlainCut(marks[1], amp + 1, size, requiredSpace))) {
-        if (space == amp) {
-            record.version = text.substr(0, amp);
-        } else {
-            record.name = text.substr(0, space);
-            record.version = text.substr(space + 1, amp - space - 1);
-        }
-        if (amp == size) {
-            record.requiredName = "";
-            record.requiredVersion = "0";
-        } else if (requiredSpace == size) {
-            record.requiredVersion = text.substr(amp + 1);
-        } else {
-            record.requiredName = text.substr(amp + 1, requiredSpace - amp - 1);
-            record.requiredVersion = text.substr(requiredSpace + 1);
-        }
+        ReadPlainTokens(text, 0, space, amp, record.name, record.version);
+        ReadPlainRequirement(text, amp, requiredSpace, record.requiredName, record.requiredVersion);
         return 0;
     }
     return ReadSystemText(record, text, MarkedCut<'&', ' '>(text, marks));

@@ -1,6 +1,7 @@
 // ReadTokens: the first two space-cut tokens of a part, as name and version.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace brimsel {
@@ -16,6 +17,18 @@ void ReadTokens(std::string_view part, std::string_view& first, std::string_view
     } else {
         second = tokens.at(0, why);
     }
+}
+
+// The plain shape of the part [begin, end) of a text: no space in it (cut == end) gives second only, one
+// space with bytes on both sides of it (at cut) gives both.
+inline void ReadPlainTokens(std::string_view text, std::size_t begin, std::size_t cut, std::size_t end,
+                            std::string_view& first, std::string_view& second) noexcept {
+    if (cut == end) {
+        second = text.substr(begin, end - begin);
+        return;
+    }
+    first = text.substr(begin, cut - begin);
+    second = text.substr(cut + 1, end - cut - 1);
 }
 
 }  // namespace brimsel
