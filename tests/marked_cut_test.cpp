@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/generated_texts.h"
 #include "text/byte_marks.h"
 #include "text/marked_cut.h"
 #include "text/split_text.h"
@@ -17,21 +18,6 @@ namespace brimsel {
 namespace {
 
 constexpr std::string_view kAlphabet = "a&=- ,";
-
-// Every text over the alphabet of the given length, in counting order.
-std::vector<std::string> AllTexts(std::size_t length) {
-    std::vector<std::string> texts;
-    std::size_t total = 1;
-    for (std::size_t i = 0; i < length; ++i) total *= kAlphabet.size();
-    texts.reserve(total);
-    for (std::size_t n = 0; n < total; ++n) {
-        std::string text(length, ' ');
-        std::size_t rest = n;
-        for (std::size_t i = 0; i < length; ++i, rest /= kAlphabet.size()) text[i] = kAlphabet[rest % kAlphabet.size()];
-        texts.push_back(std::move(text));
-    }
-    return texts;
-}
 
 // Random texts of lengths 0 to 64 over all bytes but zero, each once over the alphabet too.
 std::vector<std::string> RandomTexts(std::size_t count) {
@@ -46,13 +32,6 @@ std::vector<std::string> RandomTexts(std::size_t count) {
         texts.push_back(std::move(text));
     }
     return texts;
-}
-
-std::uint64_t ReferenceMarks(std::string_view text, char byte) {
-    std::uint64_t marks = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == byte) marks |= std::uint64_t{1} << i;
-    return marks;
 }
 
 void ExpectMarks(std::string_view text) {
@@ -84,7 +63,7 @@ void ExpectCut(const MarkedCut<'&', '=', '-', ' ', ','>& cut, std::string_view p
 }
 
 void ExpectCuts(std::string_view text, bool everyPiece) {
-    const MarkedCut<'&', '=', '-', ' ', ','> cut(text);
+    const MarkedCut<'&', '=', '-', ' ', ','> cut(text, MarkBytes<'&', '=', '-', ' ', ','>(text));
     for (const char delimiter : std::string_view("&=- ,")) {
         if (!everyPiece) {
             ExpectCut(cut, text, delimiter, text);
@@ -99,7 +78,7 @@ void ExpectCuts(std::string_view text, bool everyPiece) {
 TEST(MarkBytesTest, MatchesAByteByByteScan) {
     for (std::size_t length = 0; length <= 8; ++length) {
         SCOPED_TRACE(testing::Message() << "every text of length " << length);
-        for (const std::string& text : AllTexts(length)) ExpectMarks(text);
+        for (const std::string& text : AllTexts(kAlphabet, length)) ExpectMarks(text);
     }
     SCOPED_TRACE("random texts up to 64 bytes, every start within a word");
     for (const std::string& text : RandomTexts(4000)) {
@@ -114,11 +93,11 @@ TEST(MarkBytesTest, MatchesAByteByByteScan) {
 TEST(MarkedCutTest, GivesTheFirstTwoPiecesOfSplitText) {
     for (std::size_t length = 0; length <= 8; ++length) {
         SCOPED_TRACE(testing::Message() << "every text of length " << length << ", whole");
-        for (const std::string& text : AllTexts(length)) ExpectCuts(text, false);
+        for (const std::string& text : AllTexts(kAlphabet, length)) ExpectCuts(text, false);
     }
     for (std::size_t length = 0; length <= 6; ++length) {
         SCOPED_TRACE(testing::Message() << "every text of length " << length << ", every piece of it");
-        for (const std::string& text : AllTexts(length)) ExpectCuts(text, true);
+        for (const std::string& text : AllTexts(kAlphabet, length)) ExpectCuts(text, true);
     }
     SCOPED_TRACE("random texts up to 64 bytes, every piece of them");
     for (const std::string& text : RandomTexts(300)) ExpectCuts(text, true);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/generated_texts.h"
 #include "text/byte_set.h"
 #include "text/marked_list.h"
 #include "text/split_text.h"
@@ -20,30 +21,6 @@ namespace {
 constexpr ByteSet kListSet("-=& .,");
 using TestList = MarkedList<kListSet, ',', '&', ' ', '=', '-'>;
 constexpr std::array<char, 4> kInner{'&', ' ', '=', '-'};
-
-std::uint64_t ReferenceMarks(std::string_view text, char byte) {
-    std::uint64_t marks = 0;
-    for (std::size_t i = 0; i < text.size() && i < 64; ++i)
-        if (text[i] == byte) marks |= std::uint64_t{1} << i;
-    return marks;
-}
-
-// Every text of the given length over the alphabet, in counting order.
-std::vector<std::string> AllTexts(std::string_view alphabet, std::size_t length) {
-    std::size_t total = 1;
-    for (std::size_t i = 0; i < length; ++i) total *= alphabet.size();
-    std::vector<std::string> texts;
-    for (std::size_t n = 0; n < total; ++n) {
-        std::string text(length, ' ');
-        std::size_t rest = n;
-        for (char& c : text) {
-            c = alphabet[rest % alphabet.size()];
-            rest /= alphabet.size();
-        }
-        texts.push_back(std::move(text));
-    }
-    return texts;
-}
 
 void ExpectTextMarks(std::string_view text) {
     const auto fast = MarkText<kListSet, ',', '&', ' ', '=', '-'>(text);

@@ -10,6 +10,7 @@
 
 #include "addin/parse_addin_text.h"
 #include "option/parse_option_text.h"
+#include "support/generated_texts.h"
 #include "system/parse_system_text.h"
 #include "text/byte_marks.h"
 #include "text/split_text.h"
@@ -71,18 +72,9 @@ void ExpectSameParse(std::string_view text) {
 
 TEST(ParseCutTest, EveryShortTextParsesAsBySplitText) {
     constexpr std::size_t kLongest = 7;
-    std::size_t total = 1;
-    for (std::size_t length = 0; length <= kLongest; ++length, total *= kAlphabet.size()) {
+    for (std::size_t length = 0; length <= kLongest; ++length) {
         SCOPED_TRACE(testing::Message() << "every text of length " << length);
-        for (std::size_t n = 0; n < total; ++n) {
-            std::string text(length, ' ');
-            std::size_t rest = n;
-            for (char& c : text) {
-                c = kAlphabet[rest % kAlphabet.size()];
-                rest /= kAlphabet.size();
-            }
-            ExpectSameParse(text);
-        }
+        for (const std::string& text : AllTexts(kAlphabet, length)) ExpectSameParse(text);
     }
 }
 

@@ -1,7 +1,6 @@
 // CheckAddin: the first entry that matches by name decides by version, then by requirement.
 #include "addin/check_addin.h"
 
-#include <bit>
 #include <cstddef>
 #include <string>
 
@@ -12,10 +11,8 @@
 #include "entry/nothing_installed.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
-#include "text/byte_marks.h"
 #include "text/marked_list.h"
 #include "text/same_text.h"
-#include "text/split_text.h"
 #include "text/text_marks.h"
 
 namespace brimsel {
@@ -49,27 +46,17 @@ int OutsideList(std::string_view installed, Trace* trace) {
 
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
+    const auto tested = TestAndMark<kAddinBytes, '&', ' ', '-'>(candidate);
+    if (tested.firstOutside != std::string_view::npos)
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
+                       ", outside the ADD-IN set");
+    // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
+    if (trace != nullptr && !HoldsAll<kAddinListBytes>(installed)) return OutsideList(installed, trace);
+
     AddinRecord candidateRecord;
-    int parsed = 0;
-    // A short candidate is tested and marked in one scan.
-    if (candidate.size() <= kMarkedTextMax) {
-        const auto marks = MarkText<kAddinBytes, '&', ' ', '-'>(candidate);
-        if (marks.outside != 0)
-            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                           ByteAt{candidate, static_cast<std::size_t>(std::countr_zero(marks.outside))},
-                           ", outside the ADD-IN set");
-        // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
-        if (trace != nullptr && !HoldsAll<kAddinListBytes>(installed)) return OutsideList(installed, trace);
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        parsed = ReadAddinMarked(candidateRecord, candidate, marks.marks);
-    } else {
-        if (!HoldsAll<kAddinBytes>(candidate))
-            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                           ByteAt{candidate, kAddinBytes.FirstOutside(candidate)}, ", outside the ADD-IN set");
-        if (trace != nullptr && !HoldsAll<kAddinListBytes>(installed)) return OutsideList(installed, trace);
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        parsed = ReadAddinText(candidateRecord, candidate, SplitCut{});
-    }
+    Note(trace, "parsing the candidate ", Quoted{candidate});
+    const int parsed = tested.marked ? ReadAddinMarked(candidateRecord, candidate, tested.marks)
+                                     : ParseAddinText(candidateRecord, candidate);
     if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
     if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);

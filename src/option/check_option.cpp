@@ -1,7 +1,6 @@
 // CheckOption: walks the installed options up to the deciding entry and judges by the two states.
 #include "option/check_option.h"
 
-#include <bit>
 #include <cstddef>
 #include <string>
 
@@ -12,10 +11,8 @@
 #include "option/parse_option_text.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
-#include "text/byte_marks.h"
 #include "text/marked_list.h"
 #include "text/same_text.h"
-#include "text/split_text.h"
 #include "text/text_marks.h"
 
 namespace brimsel {
@@ -87,27 +84,17 @@ int OutsideList(std::string_view installed, Trace* trace) {
 
 int CheckOption(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
+    const auto tested = TestAndMark<kOptionBytes, '&', ' ', '=', '-'>(candidate);
+    if (tested.firstOutside != std::string_view::npos)
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
+                       ", outside the OPTION set");
+    // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
+    if (trace != nullptr && !HoldsAll<kOptionListBytes>(installed)) return OutsideList(installed, trace);
+
     OptionRecord candidateRecord;
-    int parsed = 0;
-    // A short candidate is tested and marked in one scan.
-    if (candidate.size() <= kMarkedTextMax) {
-        const auto marks = MarkText<kOptionBytes, '&', ' ', '=', '-'>(candidate);
-        if (marks.outside != 0)
-            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                           ByteAt{candidate, static_cast<std::size_t>(std::countr_zero(marks.outside))},
-                           ", outside the OPTION set");
-        // Without a trace the walk tests the list as it goes; the answer to a byte outside is the same.
-        if (trace != nullptr && !HoldsAll<kOptionListBytes>(installed)) return OutsideList(installed, trace);
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        parsed = ReadOptionMarked(candidateRecord, candidate, marks.marks);
-    } else {
-        if (!HoldsAll<kOptionBytes>(candidate))
-            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                           ByteAt{candidate, kOptionBytes.FirstOutside(candidate)}, ", outside the OPTION set");
-        if (trace != nullptr && !HoldsAll<kOptionListBytes>(installed)) return OutsideList(installed, trace);
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        parsed = ReadOptionText(candidateRecord, candidate, SplitCut{});
-    }
+    Note(trace, "parsing the candidate ", Quoted{candidate});
+    const int parsed = tested.marked ? ReadOptionMarked(candidateRecord, candidate, tested.marks)
+                                     : ParseOptionText(candidateRecord, candidate);
     if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
     if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);

@@ -1,9 +1,7 @@
 // CheckSystem: required name first, then newer or not, then the lowest required version.
 #include "system/check_system.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 
 #include "entry/brimsel.h"
 #include "entry/mode.h"
@@ -11,7 +9,6 @@
 #include "system/parse_system_text.h"
 #include "system/system_record.h"
 #include "text/byte_set.h"
-#include "text/byte_marks.h"
 #include "text/digit_value.h"
 #include "text/same_text.h"
 #include "text/text_marks.h"
@@ -29,44 +26,34 @@ void Describe(Trace* trace, const char* label, const SystemRecord& record) {
          ")");
 }
 
-int Outside(Trace* trace, const char* label, std::string_view text, std::uint64_t outside) {
-    if (trace == nullptr) return RESULT_INVALID;
-    return Verdict(trace, RESULT_INVALID, "the ", label, " holds ",
-                   ByteAt{text, static_cast<std::size_t>(std::countr_zero(outside))}, ", outside the SYSTEM set");
+int Outside(Trace* trace, const char* label, std::string_view text, std::size_t offset) {
+    return Verdict(trace, RESULT_INVALID, "the ", label, " holds ", ByteAt{text, offset}, ", outside the SYSTEM set");
+}
+
+// A short text from the marks of its byte test, a longer one cut by SplitText.
+int Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) {
+    return tested.marked ? ReadSystemMarked(record, text, tested.marks) : ParseSystemText(record, text);
 }
 
 }  // namespace
 
 int CheckSystem(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
     if (installed.empty()) return NothingInstalled(mode, trace);
+    const auto candidateTested = TestAndMark<kSystemBytes, '&', ' '>(candidate);
+    if (candidateTested.firstOutside != std::string_view::npos)
+        return Outside(trace, "candidate", candidate, candidateTested.firstOutside);
+    const auto installedTested = TestAndMark<kSystemBytes, '&', ' '>(installed);
+    if (installedTested.firstOutside != std::string_view::npos)
+        return Outside(trace, "installed text", installed, installedTested.firstOutside);
+
     SystemRecord candidateRecord;
     SystemRecord installedRecord;
-    // Short texts are tested and marked in one scan each, long ones tested, then cut by SplitText.
-    if (candidate.size() <= kMarkedTextMax && installed.size() <= kMarkedTextMax) {
-        const auto candidateMarks = MarkText<kSystemBytes, '&', ' '>(candidate);
-        if (candidateMarks.outside != 0) return Outside(trace, "candidate", candidate, candidateMarks.outside);
-        const auto installedMarks = MarkText<kSystemBytes, '&', ' '>(installed);
-        if (installedMarks.outside != 0) return Outside(trace, "installed text", installed, installedMarks.outside);
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        if (const int r = ReadSystemMarked(candidateRecord, candidate, candidateMarks.marks); r != 0) return r;
-        if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
-        Note(trace, "parsing the installed text ", Quoted{installed});
-        if (const int r = ReadSystemMarked(installedRecord, installed, installedMarks.marks); r != 0) return r;
-        if (trace != nullptr) Describe(trace, "installed", installedRecord);
-    } else {
-        if (!HoldsAll<kSystemBytes>(candidate))
-            return Verdict(trace, RESULT_INVALID, "the candidate holds ",
-                           ByteAt{candidate, kSystemBytes.FirstOutside(candidate)}, ", outside the SYSTEM set");
-        if (!HoldsAll<kSystemBytes>(installed))
-            return Verdict(trace, RESULT_INVALID, "the installed text holds ",
-                           ByteAt{installed, kSystemBytes.FirstOutside(installed)}, ", outside the SYSTEM set");
-        Note(trace, "parsing the candidate ", Quoted{candidate});
-        if (const int r = ParseSystemText(candidateRecord, candidate); r != 0) return r;
-        if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
-        Note(trace, "parsing the installed text ", Quoted{installed});
-        if (const int r = ParseSystemText(installedRecord, installed); r != 0) return r;
-        if (trace != nullptr) Describe(trace, "installed", installedRecord);
-    }
+    Note(trace, "parsing the candidate ", Quoted{candidate});
+    if (const int r = Parse(candidateRecord, candidate, candidateTested); r != 0) return r;
+    if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
+    Note(trace, "parsing the installed text ", Quoted{installed});
+    if (const int r = Parse(installedRecord, installed, installedTested); r != 0) return r;
+    if (trace != nullptr) Describe(trace, "installed", installedRecord);
 
     const int candidateValue = DigitValue(candidateRecord.version);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);

@@ -102,6 +102,35 @@ std::uint64_t BlockMarks(__m128i block) noexcept {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(Byte))));
 }
 
+// Calls visit(block, where) for sixteen-byte blocks that cover a text of at most kMarkedTextMax bytes,
+// loading no byte outside it; where(bits) places a block's sixteen lane bits at the text's positions.
+template <class Visit>
+void VisitBlocks(std::string_view text, Visit visit) noexcept {
+    const char* const at = text.data();
+    const std::size_t size = text.size();
+    if (size < 8) {
+        visit(_mm_set_epi64x(0, static_cast<long long>(LoadShort(at, size))),
+              [size](std::uint64_t bits) noexcept { return bits & LowBits(size); });
+        return;
+    }
+    if (size < 16) {
+        // Two overlapping eight-byte halves: the high half's bits belong from size - 8 on.
+        visit(_mm_set_epi64x(static_cast<long long>(LoadWord(at + size - 8)), static_cast<long long>(LoadWord(at))),
+              [size](std::uint64_t bits) noexcept { return (bits & 0xFFu) | (bits >> 8) << (size - 8); });
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16)
+        visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
+              [i](std::uint64_t bits) noexcept { return bits << i; });
+    if (i < size) {
+        // The last sixteen bytes, of which the first seen were visited already.
+        const std::size_t seen = 16 - (size - i);
+        visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 16)),
+              [i, seen](std::uint64_t bits) noexcept { return (bits >> seen) << i; });
+    }
+}
+
 }  // namespace byte_marks_detail
 #endif
 
@@ -110,38 +139,11 @@ template <char... Delimiters>
 std::array<std::uint64_t, sizeof...(Delimiters)> MarkBytes(std::string_view text) noexcept {
 #if defined(__SSE2__)
     using byte_marks_detail::BlockMarks;
-    using byte_marks_detail::LoadShort;
-    using byte_marks_detail::LoadWord;
     std::array<std::uint64_t, sizeof...(Delimiters)> marks{};
-    const char* const at = text.data();
-    const std::size_t size = text.size();
-    std::size_t k = 0;
-    if (size < 8) {
-        const __m128i block = _mm_set_epi64x(0, static_cast<long long>(LoadShort(at, size)));
-        ((marks[k++] = BlockMarks<Delimiters>(block)), ...);
-        return marks;
-    }
-    if (size < 16) {
-        // Two overlapping eight-byte halves: the high half's marks belong from size - 8 on.
-        const __m128i block = _mm_set_epi64x(static_cast<long long>(LoadWord(at + size - 8)),
-                                             static_cast<long long>(LoadWord(at)));
-        const auto split = [size](std::uint64_t bits) noexcept { return (bits & 0xFFu) | (bits >> 8) << (size - 8); };
-        ((marks[k++] = split(BlockMarks<Delimiters>(block))), ...);
-        return marks;
-    }
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-        k = 0;
-        ((marks[k++] |= BlockMarks<Delimiters>(block) << i), ...);
-    }
-    if (i < size) {
-        // The last sixteen bytes, of which the first seen were marked already.
-        const std::size_t seen = 16 - (size - i);
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 16));
-        k = 0;
-        ((marks[k++] |= (BlockMarks<Delimiters>(block) >> seen) << i), ...);
-    }
+    byte_marks_detail::VisitBlocks(text, [&marks](__m128i block, auto where) noexcept {
+        std::size_t k = 0;
+        ((marks[k++] |= where(BlockMarks<Delimiters>(block))), ...);
+    });
     return marks;
 #else
     return MarkBytesByWords<Delimiters...>(text);

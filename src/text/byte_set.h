@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 #include <utility>
+
+#include "text/byte_marks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,23 +77,11 @@ bool HoldsAllByBlocks(std::string_view text) noexcept {
     const char* const at = text.data();
     const std::size_t size = text.size();
     if (size < 16) {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        unsigned lanes = 0xFFFF;
-        if (size >= 8) {
-            std::memcpy(&low, at, 8);
-            std::memcpy(&high, at + size - 8, 8);
-        } else if (size >= 4) {
-            std::uint32_t first;
-            std::uint32_t last;
-            std::memcpy(&first, at, 4);
-            std::memcpy(&last, at + size - 4, 4);
-            low = std::uint64_t{first} | std::uint64_t{last} << 32;
-            lanes = 0xFF;
-        } else {
-            for (std::size_t i = 0; i < size; ++i) low |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-            lanes = (1u << size) - 1;
-        }
+        // Two overlapping eight-byte halves, or the few bytes of a shorter text with zero lanes above them.
+        const bool halves = size >= 8;
+        const std::uint64_t low = halves ? byte_marks_detail::LoadWord(at) : byte_marks_detail::LoadShort(at, size);
+        const std::uint64_t high = halves ? byte_marks_detail::LoadWord(at + size - 8) : 0;
+        const unsigned lanes = halves ? 0xFFFFu : static_cast<unsigned>(LowBits(size));
         const __m128i block = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
         return (static_cast<unsigned>(_mm_movemask_epi8(BlockHolds<Set>(block))) & lanes) == lanes;
     }

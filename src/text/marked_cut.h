@@ -36,14 +36,13 @@ inline LeadingPieces<2> LeadingTwo(std::string_view text, std::uint64_t marks) n
     return out;
 }
 
-// Marks one text of at most kMarkedTextMax bytes once; then cuts any piece of it at any of the delimiters.
+// Holds the marks of one text of at most kMarkedTextMax bytes; cuts any piece of it at any of the delimiters.
 template <char... Delimiters>
 class MarkedCut {
 public:
     using Marks = std::array<std::uint64_t, sizeof...(Delimiters)>;
 
-    explicit MarkedCut(std::string_view text) noexcept : text_(text), marks_(MarkBytes<Delimiters...>(text)) {}
-    // Marks that were made with the text's other marks; bit i of marks[k] is text[i] == Delimiters[k].
+    // Bit i of marks[k] says that text[i] is Delimiters[k], as MarkBytes gives them.
     MarkedCut(std::string_view text, const Marks& marks) noexcept : text_(text), marks_(marks) {}
 
     // The piece must be a view into the marked text.

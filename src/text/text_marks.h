@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,44 +41,36 @@ TextMarks<sizeof...(Delimiters)> MarkTextByBytes(std::string_view text) noexcept
 template <const ByteSet& Set, char... Delimiters>
 TextMarks<sizeof...(Delimiters)> MarkText(std::string_view text) noexcept {
 #if defined(__SSE2__)
-    using byte_marks_detail::LoadShort;
-    using byte_marks_detail::LoadWord;
+    using byte_marks_detail::BlockMarks;
     TextMarks<sizeof...(Delimiters)> out;
-    const char* const at = text.data();
-    const std::size_t size = text.size();
-    // Adds one block's bits, placed by where: lane bits to text positions.
-    const auto add = [&out](__m128i block, auto where) noexcept {
+    byte_marks_detail::VisitBlocks(text, [&out](__m128i block, auto where) noexcept {
         out.outside |= where(~static_cast<std::uint64_t>(_mm_movemask_epi8(BlockHolds<Set>(block))) & 0xFFFFu);
         std::size_t k = 0;
-        ((out.marks[k++] |=
-          where(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(Delimiters)))))),
-         ...);
-    };
-    if (size < 8) {
-        add(_mm_set_epi64x(0, static_cast<long long>(LoadShort(at, size))),
-            [size](std::uint64_t bits) noexcept { return bits & LowBits(size); });
-        return out;
-    }
-    if (size < 16) {
-        // Two overlapping eight-byte halves: the high half's bits belong from size - 8 on.
-        add(_mm_set_epi64x(static_cast<long long>(LoadWord(at + size - 8)), static_cast<long long>(LoadWord(at))),
-            [size](std::uint64_t bits) noexcept { return (bits & 0xFFu) | (bits >> 8) << (size - 8); });
-        return out;
-    }
-    std::size_t i = 0;
-    for (; i + 16 <= size; i += 16)
-        add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
-            [i](std::uint64_t bits) noexcept { return bits << i; });
-    if (i < size) {
-        // The last sixteen bytes, of which the first seen were marked already.
-        const std::size_t seen = 16 - (size - i);
-        add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 16)),
-            [i, seen](std::uint64_t bits) noexcept { return (bits >> seen) << i; });
-    }
+        ((out.marks[k++] |= where(BlockMarks<Delimiters>(block))), ...);
+    });
     return out;
 #else
     return MarkTextByBytes<Set, Delimiters...>(text);
 #endif
+}
+
+// A text's byte test and, for a text of at most kMarkedTextMax bytes, its marks, from one scan.
+template <std::size_t N>
+struct TestedText {
+    // The position of the first byte outside the set, or npos.
+    std::size_t firstOutside;
+    std::array<std::uint64_t, N> marks;
+    // False for a longer text, which was only tested and is left to be cut another way.
+    bool marked;
+};
+
+template <const ByteSet& Set, char... Delimiters>
+TestedText<sizeof...(Delimiters)> TestAndMark(std::string_view text) noexcept {
+    if (text.size() > kMarkedTextMax)
+        return {HoldsAll<Set>(text) ? std::string_view::npos : Set.FirstOutside(text), {}, false};
+    const auto scan = MarkText<Set, Delimiters...>(text);
+    return {scan.outside == 0 ? std::string_view::npos : static_cast<std::size_t>(std::countr_zero(scan.outside)),
+            scan.marks, true};
 }
 
 }  // namespace brimsel
