@@ -104,8 +104,9 @@ std::uint64_t BlockMarks(__m128i block) noexcept {
 
 // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most kMarkedTextMax bytes,
 // loading no byte outside it; where(bits) places a block's sixteen lane bits at the text's positions.
+// Inlined, so that the visitor's marks stay in registers.
 template <class Visit>
-void VisitBlocks(std::string_view text, Visit visit) noexcept {
+[[gnu::always_inline]] inline void VisitBlocks(std::string_view text, Visit visit) noexcept {
     const char* const at = text.data();
     const std::size_t size = text.size();
     if (size < 8) {
