@@ -55,19 +55,25 @@ template <std::integral Number>
 void Append(std::string& out, Number part) {
     out += std::to_string(static_cast<std::int64_t>(part));
 }
+
+// Out of line and cold, so that an untraced call pays one test per note and keeps its code tight.
+template <class... Parts>
+[[gnu::noinline, gnu::cold]] void WriteNote(Trace& trace, const Parts&... parts) {
+    std::string line;
+    (Append(line, parts), ...);
+    trace.lines.push_back(std::move(line));
+}
 }  // namespace trace_detail
 
 template <class... Parts>
-void Note(Trace* trace, const Parts&... parts) {
-    if (trace == nullptr) return;
-    std::string line;
-    (trace_detail::Append(line, parts), ...);
-    trace->lines.push_back(std::move(line));
+[[gnu::always_inline]] inline void Note(Trace* trace, const Parts&... parts) {
+    if (trace != nullptr) [[unlikely]]
+        trace_detail::WriteNote(*trace, parts...);
 }
 
 // Records the rule that gave a result and returns that result.
 template <class... Parts>
-int Verdict(Trace* trace, int result, const Parts&... parts) {
+[[gnu::always_inline]] inline int Verdict(Trace* trace, int result, const Parts&... parts) {
     Note(trace, "rule: ", parts...);
     return result;
 }
