@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "addin/addin_record.h"
 #include "entry/brimsel.h"
+#include "text/plain_cut.h"
 #include "text/requirement.h"
 #include "text/split_text.h"
 
@@ -19,8 +21,31 @@ int ParseAddinText(AddinRecord& record, std::string_view text);
 // The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
 using AddinMarks = std::array<std::uint64_t, 3>;
 
-// As ParseAddinText, for a short text whose marks were made already.
-int ReadAddinMarked(AddinRecord& record, std::string_view text, const AddinMarks& marks);
+// The full rules over the marks of a short text.
+int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMarks& marks);
+
+// As ParseAddinText, for a short text whose marks were made already. Inlined, as the walk reads every
+// entry with it: the common shape is read straight off the marks, every other one by the full rules.
+[[gnu::always_inline]] inline int ReadAddinMarked(AddinRecord& record, std::string_view text,
+                                                  const AddinMarks& marks) {
+    const std::size_t size = text.size();
+    std::size_t amp = 0;
+    std::size_t space = 0;
+    std::size_t dash = 0;
+    if (size > 0 && PlainCut(marks[0], 0, size, amp) && (amp == size || PlainCut(marks[1], amp + 1, size, space)) &&
+        PlainCut(marks[2], 0, amp, dash)) [[likely]] {
+        ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
+        if (dash == amp) {
+            record.name = "";
+            record.version = "0";
+        } else {
+            record.name = text.substr(0, dash);
+            record.version = text.substr(dash + 1, amp - dash - 1);
+        }
+        return 0;
+    }
+    return ReadAddinByRules(record, text, marks);
+}
 
 // The rules, the requirement first, then name and version cut at "-"; cut gives the first two
 // pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).

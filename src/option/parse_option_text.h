@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "entry/brimsel.h"
 #include "option/option_record.h"
+#include "text/plain_cut.h"
 #include "text/requirement.h"
 #include "text/split_text.h"
 
@@ -18,8 +20,34 @@ int ParseOptionText(OptionRecord& record, std::string_view text);
 // The marks of "&", " ", "=" and "-" in a text of at most kMarkedTextMax bytes.
 using OptionMarks = std::array<std::uint64_t, 4>;
 
-// As ParseOptionText, for a short text whose marks were made already.
-int ReadOptionMarked(OptionRecord& record, std::string_view text, const OptionMarks& marks);
+// The full rules over the marks of a short text.
+int ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionMarks& marks);
+
+// As ParseOptionText, for a short text whose marks were made already. Inlined, as the walk reads every
+// entry with it: the common shape is read straight off the marks, every other one by the full rules.
+[[gnu::always_inline]] inline int ReadOptionMarked(OptionRecord& record, std::string_view text,
+                                                   const OptionMarks& marks) {
+    const std::size_t size = text.size();
+    std::size_t amp = 0;
+    std::size_t space = 0;
+    std::size_t equals = 0;
+    std::size_t dash = 0;
+    if (size > 0 && PlainCut(marks[0], 0, size, amp) && (amp == size || PlainCut(marks[1], amp + 1, size, space)) &&
+        PlainCut(marks[2], 0, amp, equals) && PlainCut(marks[3], 0, equals, dash)) [[likely]] {
+        ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
+        if (equals == amp) {
+            record.state = "ON";
+            record.isOn = 1;
+        } else {
+            record.state = text.substr(equals + 1, amp - equals - 1);
+            record.isOn = record.state == "ON" ? 1 : 0;
+        }
+        record.name = text.substr(0, dash);
+        record.version = dash == equals ? std::string_view("0") : text.substr(dash + 1, equals - dash - 1);
+        return 0;
+    }
+    return ReadOptionByRules(record, text, marks);
+}
 
 // The rules, the requirement first, then the state word, then name and version; cut gives the first
 // two pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).
