@@ -23,4 +23,17 @@ inline bool PlainCut(std::uint64_t marks, std::size_t begin, std::size_t end, st
     return cut > begin && cut + 1 < end;
 }
 
+// As PlainCut for the span [begin, size) that ends with the text, whose marks have no bit at or past its
+// end (as MarkText and MarkedList give them), so that they need no cut there.
+inline bool PlainCutToEnd(std::uint64_t marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
+    const std::uint64_t inside = marks & ~LowBits(begin);
+    if (inside == 0) {
+        cut = size;
+        return true;
+    }
+    if ((inside & (inside - 1)) != 0) return false;
+    cut = static_cast<std::size_t>(std::countr_zero(inside));
+    return cut > begin && cut + 1 < size;
+}
+
 }  // namespace brimsel
