@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "addin/check_addin.h"
 #include "entry/mode.h"
@@ -50,21 +51,37 @@ consteval bool TableIsInPairs() {
 }
 static_assert(TableIsInPairs(), "FindKind reads the first byte, the install keyword, then the suffix");
 
-// The entry whose keyword the zero-terminated text spells whole, or null; reads no byte past the zero.
-inline const KindEntry* FindKind(const char* text) noexcept {
-    const auto spells = [](const char*& at, std::string_view keyword) noexcept {
-        for (const char c : keyword)
-            if (*at++ != c) return false;
-        return true;
-    };
-    for (std::size_t i = 0; i < kKindTable.size(); i += 2) {
-        if (text[0] != kKindTable[i].keyword[0]) continue;
-        const char* at = text;
-        if (!spells(at, kKindTable[i].keyword)) return nullptr;
-        if (*at == 0) return &kKindTable[i];
-        return spells(at, kUpdateCheckSuffix) && *at == 0 ? &kKindTable[i + 1] : nullptr;
-    }
-    return nullptr;
+namespace kind_table_detail {
+
+// Whether the zero-terminated text at at begins with the keyword; stops at the first byte that differs,
+// so it reads no byte past the zero. The keyword is a constant, so the test is unrolled.
+template <const std::string_view& Keyword>
+[[gnu::always_inline]] inline bool Spells(const char* at) noexcept {
+    return [at]<std::size_t... I>(std::index_sequence<I...>) {
+        return ((at[I] == Keyword[I]) && ...);
+    }(std::make_index_sequence<Keyword.size()>{});
 }
+
+template <std::size_t I>
+inline constexpr std::string_view kKeyword = kKindTable[I].keyword;
+
+template <std::size_t I>
+[[gnu::always_inline]] inline const KindEntry* FindFrom(const char* text) noexcept {
+    if constexpr (I >= kKindTable.size()) {
+        return nullptr;
+    } else {
+        if (text[0] != kKeyword<I>[0]) return FindFrom<I + 2>(text);
+        if (!Spells<kKeyword<I>>(text)) return nullptr;
+        const char* const rest = text + kKeyword<I>.size();
+        if (*rest == 0) return &kKindTable[I];
+        return Spells<kUpdateCheckSuffix>(rest) && rest[kUpdateCheckSuffix.size()] == 0 ? &kKindTable[I + 1]
+                                                                                         : nullptr;
+    }
+}
+
+}  // namespace kind_table_detail
+
+// The entry whose keyword the zero-terminated text spells whole, or null; reads no byte past the zero.
+inline const KindEntry* FindKind(const char* text) noexcept { return kind_table_detail::FindFrom<0>(text); }
 
 }  // namespace brimsel
