@@ -9,6 +9,7 @@
 
 #include "text/byte_set.h"
 #include "text/digit_value.h"
+#include "text/same_text.h"
 #include "text/split_text.h"
 
 namespace brimsel {
@@ -203,6 +204,26 @@ TEST(DigitValueTest, SaturatesOnAMillionDigits) {
     const std::string digits(1'000'000, '9');
     EXPECT_EQ(DigitValue(digits), 2147483647);
     EXPECT_EQ(DigitValue(std::string(1'000'000, '0') + "42"), 42);
+}
+
+TEST(SameTextTest, AgreesWithEqualityAtEveryLengthAndPlaceOfADifference) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string a;
+        for (std::size_t i = 0; i < size; ++i) a += static_cast<char>('A' + i % 26);
+        // Copies of exactly their own size, so that a read past either text is caught under ASan.
+        const std::vector<char> left(a.begin(), a.end());
+        for (std::size_t at = 0; at <= size; ++at) {
+            std::string b = a;
+            if (at < size) b[at] = static_cast<char>(b[at] ^ 0x80);
+            const std::vector<char> right(b.begin(), b.end());
+            SCOPED_TRACE("size " + std::to_string(size) + ", differs at " + std::to_string(at));
+            EXPECT_EQ(SameText({left.data(), left.size()}, {right.data(), right.size()}), a == b);
+        }
+        for (const std::size_t other : {size + 1, size == 0 ? std::size_t{0} : size - 1}) {
+            const std::string c = (a + "A").substr(0, other);
+            EXPECT_EQ(SameText(a, c), a == c) << "sizes " << size << " and " << other;
+        }
+    }
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMark
             record.name = "";
             record.version = "0";
         } else {
-            record.name = text.substr(0, dash);
-            record.version = text.substr(dash + 1, amp - dash - 1);
+            record.name = Piece(text, 0, dash);
+            record.version = Piece(text, dash + 1, amp);
         }
         return 0;
     }

@@ -40,11 +40,11 @@ int ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionM
             record.state = "ON";
             record.isOn = 1;
         } else {
-            record.state = text.substr(equals + 1, amp - equals - 1);
+            record.state = Piece(text, equals + 1, amp);
             record.isOn = record.state == "ON" ? 1 : 0;
         }
-        record.name = text.substr(0, dash);
-        record.version = dash == equals ? std::string_view("0") : text.substr(dash + 1, equals - dash - 1);
+        record.name = Piece(text, 0, dash);
+        record.version = dash == equals ? std::string_view("0") : Piece(text, dash + 1, equals);
         return 0;
     }
     return ReadOptionByRules(record, text, marks);

@@ -4,10 +4,16 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/byte_marks.h"
 
 namespace brimsel {
+
+// The bytes [begin, end) of a text, for begin <= end <= text.size(), which the marks guarantee: no check.
+constexpr std::string_view Piece(std::string_view text, std::size_t begin, std::size_t end) noexcept {
+    return {text.data() + begin, end - begin};
+}
 
 // For begin < end <= 64: true when the span [begin, end) holds no delimiter (cut = end), or exactly one
 // with bytes on both sides of it (cut = its position). Then SplitText gives the span whole, or the bytes

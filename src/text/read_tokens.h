@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/plain_cut.h"
+
 namespace brimsel {
 
 // Two or more tokens give first and second; a lone token gives second only; none raises why.
@@ -24,11 +26,11 @@ void ReadTokens(std::string_view part, std::string_view& first, std::string_view
 inline void ReadPlainTokens(std::string_view text, std::size_t begin, std::size_t cut, std::size_t end,
                             std::string_view& first, std::string_view& second) noexcept {
     if (cut == end) {
-        second = text.substr(begin, end - begin);
+        second = Piece(text, begin, end);
         return;
     }
-    first = text.substr(begin, cut - begin);
-    second = text.substr(cut + 1, end - cut - 1);
+    first = Piece(text, begin, cut);
+    second = Piece(text, cut + 1, end);
 }
 
 }  // namespace brimsel
