@@ -88,6 +88,25 @@ def main():
                   f"| {f'{to_peer:.2f}×' if to_peer is not None else '—'} | {ours['allocs']:.3g} "
                   f"| {int(ours['stack'])} |")
     print()
+    print("The version rule alone (the digit values of the two fields, compared) against rpmvercmp on the same "
+          "fields:")
+    print()
+    print("| Kind | Case | Fields | Version rule | rpmvercmp | × rpmvercmp |")
+    print("|---|---|---|---:|---:|---:|")
+    worst_rule = 0.0
+    for kind in KINDS:
+        for case in ("match", "refused"):
+            rule = runs.get((kind, case, "rule"))
+            if rule is None:
+                continue
+            peer = runs.get((kind, case, "rpmvercmp"))
+            to_peer = ns(rule) / ns(peer) if peer else None
+            if to_peer is not None:
+                worst_rule = max(worst_rule, to_peer)
+            print(f"| {kind} | {case} | {rule.get('label', '')} | {show_time(ns(rule))} "
+                  f"| {show_time(ns(peer)) if peer else '—'} "
+                  f"| {f'{to_peer:.2f}×' if to_peer is not None else '—'} |")
+    print()
     print("| Installed text | Count | Versioncheck per call | Per entry or token | Floor per entry or token | × floor "
           "| Heap allocations per call | Stack bytes |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
@@ -122,8 +141,11 @@ def main():
     else:
         print("| at most 3× the floor (match, refused) | not run | — |")
     if has_peer and typical_ran:
-        print(f"| faster than rpmvercmp (match, refused) | worst {worst_peer:.2f}× | "
+        print(f"| faster than rpmvercmp (match, refused), the whole call | worst {worst_peer:.2f}× | "
               f"{'yes' if worst_peer < 1 else 'no'} |")
+        if worst_rule > 0:
+            print(f"| faster than rpmvercmp (match, refused), the version rule alone | worst {worst_rule:.2f}× | "
+                  f"{'yes' if worst_rule < 1 else 'no'} |")
     else:
         print(f"| faster than rpmvercmp (match, refused) | {'not run' if has_peer else 'librpm absent'} | — |")
     allocs = max(worst_allocs, walk_allocs)

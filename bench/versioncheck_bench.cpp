@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_cases.h"
@@ -11,6 +12,7 @@
 #include "floor_scan.h"
 #include "heap_count.h"
 #include "stack_use.h"
+#include "text/digit_value.h"
 
 #if BRIMSEL_BENCH_HAVE_RPM
 #include <rpm/rpmver.h>
@@ -65,6 +67,20 @@ void BenchFloor(benchmark::State& state, const BenchCase& c) {
     });
 }
 
+// The library's version rule alone, on the same two fields as rpmvercmp, answered as rpmvercmp answers.
+void BenchRule(benchmark::State& state, const BenchCase& c) {
+    const std::string_view candidate = c.candidateVersion;
+    const std::string_view installed = c.installedVersion;
+    TimeCalls(state, c, [&] {
+        benchmark::DoNotOptimize(candidate);
+        benchmark::DoNotOptimize(installed);
+        const int a = brimsel::DigitValue(candidate);
+        const int b = brimsel::DigitValue(installed);
+        return (a > b) - (a < b);
+    });
+    state.SetLabel(c.candidateVersion + " against " + c.installedVersion);
+}
+
 #if BRIMSEL_BENCH_HAVE_RPM
 void BenchRpmvercmp(benchmark::State& state, const BenchCase& c) {
     const char* candidate = c.candidateVersion.c_str();
@@ -87,10 +103,10 @@ void Register(const std::vector<BenchCase>& cases) {
         const std::string name = c.kind + "/" + c.label + "/";
         benchmark::RegisterBenchmark((name + "brimsel").c_str(), BenchBrimsel, c)->ComputeStatistics("min", Least);
         benchmark::RegisterBenchmark((name + "floor").c_str(), BenchFloor, c)->ComputeStatistics("min", Least);
+        if (c.candidateVersion.empty()) continue;
+        benchmark::RegisterBenchmark((name + "rule").c_str(), BenchRule, c)->ComputeStatistics("min", Least);
 #if BRIMSEL_BENCH_HAVE_RPM
-        if (!c.candidateVersion.empty())
-            benchmark::RegisterBenchmark((name + "rpmvercmp").c_str(), BenchRpmvercmp, c)
-                ->ComputeStatistics("min", Least);
+        benchmark::RegisterBenchmark((name + "rpmvercmp").c_str(), BenchRpmvercmp, c)->ComputeStatistics("min", Least);
 #endif
     }
 }
