@@ -34,7 +34,7 @@ int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMark
     std::size_t dash = 0;
     if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) &&
         (amp == size || PlainCutToEnd(marks[1], amp + 1, size, space)) &&
-        PlainCut(marks[2], 0, amp, dash)) [[likely]] {
+        PlainCut(marks[2], amp, dash)) [[likely]] {
         ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
         if (dash == amp) {
             record.name = "";

@@ -34,7 +34,7 @@ int ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionM
     std::size_t dash = 0;
     if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) &&
         (amp == size || PlainCutToEnd(marks[1], amp + 1, size, space)) &&
-        PlainCut(marks[2], 0, amp, equals) && PlainCut(marks[3], 0, equals, dash)) [[likely]] {
+        PlainCut(marks[2], amp, equals) && PlainCut(marks[3], equals, dash)) [[likely]] {
         ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
         if (equals == amp) {
             record.state = "ON";

@@ -31,7 +31,7 @@ int ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemM
     std::size_t amp = 0;
     std::size_t space = 0;
     std::size_t requiredSpace = 0;
-    if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) && PlainCut(marks[1], 0, amp, space) &&
+    if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) && PlainCut(marks[1], amp, space) &&
         (amp == size || PlainCutToEnd(marks[1], amp + 1, size, requiredSpace))) [[likely]] {
         ReadPlainTokens(text, 0, space, amp, record.name, record.version);
         ReadPlainRequirement(text, amp, requiredSpace, record.requiredName, record.requiredVersion);

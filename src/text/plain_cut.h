@@ -15,24 +15,25 @@ constexpr std::string_view Piece(std::string_view text, std::size_t begin, std::
     return {text.data() + begin, end - begin};
 }
 
-// For begin < end <= 64: true when the span [begin, end) holds no delimiter (cut = end), or exactly one
-// with bytes on both sides of it (cut = its position). Then SplitText gives the span whole, or the bytes
-// before and behind the delimiter; any other shape is left to the full rules.
-inline bool PlainCut(std::uint64_t marks, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
-    const std::uint64_t inside = marks & LowBits(end) & ~LowBits(begin);
+// For 1 <= end <= 64: true when the head [0, end) of a marked text holds no delimiter (cut = end), or
+// exactly one with bytes on both sides of it (cut = its position). Then SplitText gives the head whole, or
+// the bytes before and behind the delimiter; any other shape is left to the full rules.
+inline bool PlainCut(std::uint64_t marks, std::size_t end, std::size_t& cut) noexcept {
+    // Bits 0 to end - 1 without a branch, as end is never 0.
+    const std::uint64_t inside = marks & ((std::uint64_t{2} << (end - 1)) - 1);
     if (inside == 0) {
         cut = end;
         return true;
     }
     if ((inside & (inside - 1)) != 0) return false;
     cut = static_cast<std::size_t>(std::countr_zero(inside));
-    return cut > begin && cut + 1 < end;
+    return cut != 0 && cut + 1 < end;
 }
 
-// As PlainCut for the span [begin, size) that ends with the text, whose marks have no bit at or past its
-// end (as MarkText and MarkedList give them), so that they need no cut there.
+// As PlainCut for the tail [begin, size) of a text, begin < size <= 64, whose marks have no bit at or past
+// its end (as MarkText and MarkedList give them), so that they need no cut there.
 inline bool PlainCutToEnd(std::uint64_t marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
-    const std::uint64_t inside = marks & ~LowBits(begin);
+    const std::uint64_t inside = marks & (~std::uint64_t{0} << begin);
     if (inside == 0) {
         cut = size;
         return true;
