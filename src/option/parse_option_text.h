@@ -32,8 +32,7 @@ int ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionM
     std::size_t space = 0;
     std::size_t equals = 0;
     std::size_t dash = 0;
-    if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) &&
-        (amp == size || PlainCutToEnd(marks[1], amp + 1, size, space)) &&
+    if (PlainRequirementCut(marks[0], marks[1], size, amp, space) &&
         PlainCut(marks[2], amp, equals) && PlainCut(marks[3], equals, dash)) [[likely]] {
         ReadPlainRequirement(text, amp, space, record.requiredName, record.requiredVersion);
         if (equals == amp) {

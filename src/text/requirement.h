@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "text/plain_cut.h"
 #include "text/read_tokens.h"
 #include "text/split_text.h"
 
@@ -19,6 +21,15 @@ void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredNa
         return;
     }
     ReadTokens(parts.at(1), requiredName, requiredVersion, "the requirement part holds only spaces", cut);
+}
+
+// Whether a text of 1 to 64 bytes has the plain shape up to its requirement: no "&" (amp = size), or one
+// with bytes on both sides, behind which the requirement part holds no space or one (at space) with
+// bytes on both sides. marks hold no bit past the text's end, as MarkText gives them.
+inline bool PlainRequirementCut(std::uint64_t ampMarks, std::uint64_t spaceMarks, std::size_t size,
+                                std::size_t& amp, std::size_t& space) noexcept {
+    return size > 0 && PlainCutToEnd(ampMarks, 0, size, amp) &&
+           (amp == size || PlainCutToEnd(spaceMarks, amp + 1, size, space));
 }
 
 // The plain shape: no "&" in the text (amp == text.size()), or a requirement part behind the one "&"
