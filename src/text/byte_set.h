@@ -63,10 +63,11 @@ template <const ByteSet& Set, std::size_t... K>
 // Lane i is all ones where byte i of the block is in the set; the set is a constant, so are its bytes.
 template <const ByteSet& Set>
 [[gnu::always_inline]] inline __m128i BlockHolds(__m128i block) noexcept {
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(block, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i digit = _mm_sub_epi8(block, _mm_set1_epi8('0'));
-    const __m128i alphanumeric = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter),
-                                              _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit));
+    // Each range is moved to start at 0x80, the least signed byte, so that one signed compare tests it.
+    const __m128i letter = _mm_add_epi8(_mm_or_si128(block, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x80 - 'a'));
+    const __m128i digit = _mm_add_epi8(block, _mm_set1_epi8(0x80 - '0'));
+    const __m128i alphanumeric = _mm_or_si128(_mm_cmplt_epi8(letter, _mm_set1_epi8(-128 + 26)),
+                                              _mm_cmplt_epi8(digit, _mm_set1_epi8(-128 + 10)));
     return _mm_or_si128(alphanumeric, byte_set_detail::PunctuationLanes<Set>(
                                           block, std::make_index_sequence<Set.PunctuationCount()>{}));
 }
