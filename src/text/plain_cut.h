@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-
 namespace brimsel {
 
 // The bytes [begin, end) of a text, for begin <= end <= text.size(), which the marks guarantee: no check.
