@@ -1,0 +1,306 @@
+// Whole calls answered alike by the library, traced and untraced, and by the reference reading of the rules.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "case_file_fixture.h"
+#include "entry/brimsel.h"
+#include "entry/judge.h"
+#include "reference/reference.h"
+
+namespace brimsel {
+namespace {
+
+// A text in a heap block of exactly its size, so that a read past its zero is caught by the sanitizers.
+class ExactText {
+public:
+    explicit ExactText(const std::string* text) {
+        if (text == nullptr) return;
+        bytes_ = std::make_unique<char[]>(text->size() + 1);
+        std::memcpy(bytes_.get(), text->c_str(), text->size() + 1);
+    }
+    const char* get() const { return bytes_.get(); }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+};
+
+std::string Show(const std::string* text) {
+    if (text == nullptr) return "(null)";
+    std::string shown = "[";
+    for (const char byte : *text) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value >= 0x20 && value < 0x7F && byte != '\\') {
+            shown += byte;
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[value >> 4];
+            shown += kHex[value & 0xF];
+        }
+    }
+    return shown + "]";
+}
+
+// Counts the calls on which the three answers differ, reporting the first few in full.
+class Agreement {
+public:
+    void Check(const std::string* candidate, const std::string* installed, const std::string* kind) {
+        const ExactText c(candidate), i(installed), k(kind);
+        const int expected = reference::Versioncheck(c.get(), i.get(), k.get());
+        const int untraced = Versioncheck(c.get(), i.get(), k.get());
+        Trace trace;
+        const int traced = Judge(c.get(), i.get(), k.get(), &trace);
+        ++calls_;
+        if (untraced == expected && traced == expected) return;
+        if (++mismatches_ <= 10)
+            ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
+                          << expected << ", Versioncheck " << untraced << ", traced " << traced;
+    }
+    void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
+        Check(&candidate, &installed, &kind);
+    }
+    ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
+
+private:
+    std::size_t calls_ = 0;
+    std::size_t mismatches_ = 0;
+};
+
+// Every text of at most `longest` symbols, each symbol one or more bytes.
+std::vector<std::string> AllTextsUpTo(const std::vector<std::string>& symbols, std::size_t longest) {
+    std::vector<std::string> texts{""};
+    std::size_t from = 0;
+    for (std::size_t length = 1; length <= longest; ++length) {
+        const std::size_t to = texts.size();
+        for (std::size_t t = from; t < to; ++t)
+            for (const std::string& symbol : symbols) texts.push_back(texts[t] + symbol);
+        from = to;
+    }
+    return texts;
+}
+
+struct Alphabet {
+    const char* keyword;
+    std::vector<std::string> candidateSymbols;
+    std::size_t candidateLongest;
+    std::vector<std::string> installedSymbols;
+    std::size_t installedLongest;
+};
+
+// Each kind's delimiters, a letter, a digit and a byte outside its set ("ON" also, so that a state word can be on).
+const Alphabet kAlphabets[] = {
+    {"SYSTEM", {"&", " ", "A", "1", ","}, 4, {"&", " ", "A", "1", ","}, 4},
+    {"SYSTEM_UPDATESCHECK", {"&", " ", "A", "1", ","}, 4, {"&", " ", "A", "1", ","}, 4},
+    {"OPTION", {"&", "=", "-", " ", "A", "1", "_", "ON"}, 3, {",", "&", "=", "-", " ", "A", "1", "_", "ON"}, 3},
+    {"OPTION_UPDATESCHECK", {"&", "=", "-", " ", "A", "1", "_", "ON"}, 3, {",", "&", "=", "-", " ", "A", "1", "_", "ON"}, 3},
+    {"OPTION", {"&", "=", "-", "A", "1", "ON"}, 2, {",", "&", "=", "-", " ", "A", "1", "ON"}, 4},
+    {"OPTION_UPDATESCHECK", {"&", "=", "-", "A", "1", "ON"}, 2, {",", "&", "=", "-", " ", "A", "1", "ON"}, 4},
+    {"ADD-IN", {"&", "-", " ", "A", "1", "_"}, 3, {",", "&", "-", " ", "A", "1", "_"}, 4},
+    {"ADD-IN_UPDATESCHECK", {"&", "-", " ", "A", "1", "_"}, 3, {",", "&", "-", " ", "A", "1", "_"}, 4},
+};
+
+class ExhaustiveTest : public testing::TestWithParam<Alphabet> {};
+
+TEST_P(ExhaustiveTest, EveryShortCallAgreesWithTheRules) {
+    const Alphabet& alphabet = GetParam();
+    const std::vector<std::string> candidates = AllTextsUpTo(alphabet.candidateSymbols, alphabet.candidateLongest);
+    const std::vector<std::string> installeds = AllTextsUpTo(alphabet.installedSymbols, alphabet.installedLongest);
+    const std::string kind = alphabet.keyword;
+    Agreement agreement;
+    for (const std::string& candidate : candidates)
+        for (const std::string& installed : installeds) agreement.Check(candidate, installed, kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExhaustiveTest, testing::ValuesIn(kAlphabets),
+                         [](const testing::TestParamInfo<Alphabet>& info) {
+                             std::string name = info.param.keyword;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+// Long texts built from each kind's fields, with names alike but for one byte and values around the cap.
+class LongTexts {
+public:
+    explicit LongTexts(unsigned seed) : random_(seed) {}
+
+    std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+    bool OneIn(std::size_t n) { return Below(n) == 0; }
+
+    std::string Filler(std::size_t length, const std::string& bytes) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[Below(bytes.size())];
+        return text;
+    }
+
+    // Three names: one of 1 to 200 bytes, the same with its last byte changed, and a prefix of it.
+    void NewNames(bool spacesInside) {
+        const std::size_t length = OneIn(2) ? 1 + Below(20) : 30 + Below(170);
+        std::string first = "N" + Filler(length - 1, spacesInside ? "abcXYZ09 ." : "abcXYZ09.");
+        std::string second = first;
+        second.back() = second.back() == 'q' ? 'r' : 'q';
+        names_ = {first, second, first.substr(0, 1 + Below(first.size()))};
+    }
+    const std::string& Name() { return names_[Below(names_.size())]; }
+
+    std::string Version() {
+        static const char* const kVersions[] = {"0",          "1.0",         "1.10",       "1.2.0",       "2.0",
+                                                "1.9",        "2147483646",  "2147483647", "2147483648",  "21474836470",
+                                                "2.147.483.647", "214748364.8", "99999999999", "0002147483647", "V1R3"};
+        switch (Below(4)) {
+            case 0: return Filler(1 + Below(12), "0123456789.");
+            case 1: return Filler(20 + Below(80), "0123456789.");
+            default: return kVersions[Below(std::size(kVersions))];
+        }
+    }
+
+    std::string Requirement(bool withName) {
+        std::string text = "&";
+        if (withName) text += (OneIn(2) ? Name() : std::string("BASE")) + " ";
+        return text + Version();
+    }
+
+    std::string SystemText() {
+        std::string text = OneIn(5) ? Version() : Name() + " " + Version();
+        if (OneIn(2)) text += Requirement(OneIn(2));
+        return Scramble(text, " &");
+    }
+
+    std::string OptionText() {
+        static const char* const kStates[] = {"ON", "OFF", "on", "", " ON", "ON "};
+        std::string text = OneIn(8) ? std::string() : Name();
+        if (!OneIn(5)) text += "-" + Version();
+        if (OneIn(2)) text += std::string("=") + kStates[Below(std::size(kStates))];
+        if (OneIn(2)) text += Requirement(OneIn(2));
+        return Scramble(text, "&=- ");
+    }
+
+    std::string AddinText() {
+        std::string text = OneIn(8) ? Version() : Name() + "-" + Version();
+        if (OneIn(2)) text += Requirement(OneIn(2));
+        return Scramble(text, "&- ");
+    }
+
+    // Now and then a delimiter or an allowed byte put in at a random place.
+    std::string Scramble(std::string text, const std::string& delimiters) {
+        while (OneIn(6)) text.insert(Below(text.size() + 1), 1, delimiters[Below(delimiters.size())]);
+        return text;
+    }
+
+    // Entries of 30 to 300 bytes or short ones, with stray separators at either end now and then.
+    template <class Entry>
+    std::vector<std::string> Entries(Entry entry) {
+        const bool longEntries = OneIn(2);
+        const std::size_t count = 1 + Below(longEntries ? 24 : 80);
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string text = entry();
+            if (longEntries && text.size() < 30) text = entry() + "&" + Filler(30 + Below(240), "abc 09.");
+            entries.push_back(text);
+        }
+        return entries;
+    }
+
+    std::string Join(const std::vector<std::string>& entries) {
+        std::string list = OneIn(8) ? "," : "";
+        for (std::size_t i = 0; i < entries.size(); ++i) list += (i == 0 ? "" : OneIn(20) ? ",," : ",") + entries[i];
+        if (OneIn(4)) list += OneIn(2) ? "," : ",,,";
+        return list;
+    }
+
+private:
+    std::mt19937 random_;
+    std::vector<std::string> names_;
+};
+
+// A list judged whole, then with a byte outside the set put into each entry in turn and into the candidate.
+void CheckListAndEachEntrySpoilt(Agreement& agreement, LongTexts& texts, const std::string& candidate,
+                                 const std::vector<std::string>& entries, const std::string& kind) {
+    agreement.Check(candidate, texts.Join(entries), kind);
+    for (std::size_t spoilt = 0; spoilt < entries.size(); ++spoilt) {
+        std::vector<std::string> changed = entries;
+        changed[spoilt].insert(texts.Below(changed[spoilt].size() + 1), 1, texts.OneIn(2) ? '_' : '\xE9');
+        agreement.Check(candidate, texts.Join(changed), kind);
+    }
+    std::string spoiltCandidate = candidate;
+    spoiltCandidate.insert(texts.Below(candidate.size() + 1), 1, ',');
+    agreement.Check(spoiltCandidate, texts.Join(entries), kind);
+}
+
+TEST(LongTextsTest, SystemCallsAgreeWithTheRules) {
+    LongTexts texts(11);
+    Agreement agreement;
+    for (int round = 0; round < 10000; ++round) {
+        texts.NewNames(false);
+        const std::string candidate = texts.SystemText();
+        const std::string installed = texts.SystemText();
+        for (const char* kind : {"SYSTEM", "SYSTEM_UPDATESCHECK"}) {
+            agreement.Check(candidate, installed, kind);
+            std::string spoilt = installed;
+            spoilt.insert(texts.Below(spoilt.size() + 1), 1, texts.OneIn(2) ? ',' : '\x7F');
+            agreement.Check(candidate, spoilt, kind);
+        }
+    }
+}
+
+TEST(LongTextsTest, OptionListsAgreeWithTheRules) {
+    LongTexts texts(12);
+    Agreement agreement;
+    for (int round = 0; round < 1500; ++round) {
+        texts.NewNames(true);
+        const std::string candidate = texts.OptionText();
+        const std::vector<std::string> entries = texts.Entries([&] { return texts.OptionText(); });
+        for (const char* kind : {"OPTION", "OPTION_UPDATESCHECK"})
+            CheckListAndEachEntrySpoilt(agreement, texts, candidate, entries, kind);
+    }
+}
+
+TEST(LongTextsTest, AddinListsAgreeWithTheRules) {
+    LongTexts texts(13);
+    Agreement agreement;
+    for (int round = 0; round < 1500; ++round) {
+        texts.NewNames(true);
+        const std::string candidate = texts.AddinText();
+        const std::vector<std::string> entries = texts.Entries([&] { return texts.AddinText(); });
+        for (const char* kind : {"ADD-IN", "ADD-IN_UPDATESCHECK"})
+            CheckListAndEachEntrySpoilt(agreement, texts, candidate, entries, kind);
+    }
+}
+
+TEST(LongTextsTest, NullTextsAndOtherKindsAgreeWithTheRules) {
+    LongTexts texts(14);
+    Agreement agreement;
+    const std::string kinds[] = {"SYSTEM", "OPTION_UPDATESCHECK", "ADD-IN", "OPTION ", "ADD-IN_UPDATESCHECKS", ""};
+    for (int round = 0; round < 2000; ++round) {
+        texts.NewNames(false);
+        const std::string candidate = texts.OneIn(4) ? std::string() : texts.SystemText();
+        const std::string installed = texts.OneIn(4) ? std::string() : texts.AddinText();
+        const std::string& kind = kinds[texts.Below(std::size(kinds))];
+        const std::string* maybeKind = texts.OneIn(5) ? nullptr : &kind;
+        agreement.Check(nullptr, &installed, maybeKind);
+        agreement.Check(&candidate, nullptr, maybeKind);
+        agreement.Check(nullptr, nullptr, maybeKind);
+        agreement.Check(&candidate, &installed, maybeKind);
+    }
+}
+
+using ReferenceCases = testing_support::CaseFile;
+
+// The case file's expected answers are those of the rules, not only those of the library.
+TEST_F(ReferenceCases, TheRulesGiveEveryExpectedResult) {
+    ASSERT_GT(set_.count, 0u);
+    for (std::size_t i = 0; i < set_.count; ++i) {
+        const brimsel_case& c = set_.cases[i];
+        SCOPED_TRACE(Describe(c));
+        EXPECT_EQ(reference::Versioncheck(c.candidate, c.installed, c.kind), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace brimsel
