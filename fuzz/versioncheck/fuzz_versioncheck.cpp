@@ -1,4 +1,5 @@
-// Fuzzes Versioncheck: any candidate, installed text and kind, each possibly null, checked by whole rules.
+// Fuzzes Versioncheck: any candidate, installed text and kind, each possibly null, held against the plain
+// reading of the rules and against whole-call rules.
 //
 // Input: a selector byte, then CANDIDATE \0 INSTALLED \0 KIND. The selector's low three bits pick the
 // kind (0 to 5 the keywords in table order, 6 the KIND text, 7 null); 0x40 makes the candidate null
@@ -16,6 +17,7 @@
 #include "entry/kind_table.h"
 #include "entry/mode.h"
 #include "entry/trace.h"
+#include "reference/reference.h"
 
 namespace {
 
@@ -146,6 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int got = Run(call);
     if (got != RESULT_APPLY && got != RESULT_SKIP && got != RESULT_NOT_APPLICABLE && got != RESULT_INVALID)
         Fail("the answer is one of the four codes", call, got);
+    if (const int expected = brimsel::reference::Versioncheck(call.Candidate(), call.Installed(), call.Kind());
+        got != expected) {
+        std::fprintf(stderr, "the rules answer %d\n", expected);
+        Fail("the answer is the rules' answer", call, got);
+    }
 
     {
         brimsel::Trace trace;
