@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel_bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_cases.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "floor_scan.h"
 #include "heap_count.h"
 #include "stack_use.h"

@@ -8,7 +8,7 @@ set(BRIMSEL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig CACHE STRING
   "Where brimsel.pc is installed, relative to the prefix")
 
 target_include_directories(Brimsel INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set_target_properties(Brimsel PROPERTIES PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/src/entry/brimsel.h)
+set_target_properties(Brimsel PROPERTIES PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/include/brimsel.h)
 
 install(TARGETS Brimsel EXPORT BrimselTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "addin/parse_addin_text.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel {
 namespace {
@@ -17,32 +17,32 @@ TEST(ParseAddinTextTest, FillsTheRecord) {
     struct Case {
         std::string_view text;
         AddinRecord expected;
-        int result;
+        ParseStatus result;
     };
     const Case cases[] = {
-        {"Foo-1.0&Base 3", {"Foo", "1.0", "Base", "3"}, 0},
-        {"Foo-1.0", {"Foo", "1.0", "", "0"}, 0},
-        {"My Tool-2.10", {"My Tool", "2.10", "", "0"}, 0},
-        {"Foo-1.0-2", {"Foo", "1.0", "", "0"}, 0},
-        {"Foo-1.0&3", {"Foo", "1.0", kKept, "3"}, 0},
-        {"Foo-1.0&Base", {"Foo", "1.0", kKept, "Base"}, 0},
-        {"Foo-1.0&", {"Foo", "1.0", "", "0"}, 0},
-        {"Foo-1.0&&", {"Foo", "1.0", "", "0"}, 0},
-        {"Foo-1.0&&Base 3", {"Foo", "1.0", kKept, ""}, 0},
-        {"Foo-1.0&Base 3&x", {"Foo", "1.0", "Base", "3"}, 0},
-        {"Foo-1.0&Base 3 x", {"Foo", "1.0", "Base", "3"}, 0},
-        {"Foo-1.0&Base  3", {"Foo", "1.0", "Base", ""}, 0},
-        {"Foo-1.0& Base 3", {"Foo", "1.0", "", "Base"}, 0},
-        {"Foo", {"", "0", "", "0"}, 0},
-        {"Foo-", {"", "0", "", "0"}, 0},
-        {"Foo-&Base 3", {"", "0", "Base", "3"}, 0},
-        {"&Foo", {"", "0", kKept, "Foo"}, 0},
-        {"-", {"", "0", "", "0"}, 0},
-        {"", {"", "0", "", "0"}, 0},
-        {"Foo- 1.0 &Base 3", {"Foo", " 1.0 ", "Base", "3"}, 0},
-        {"-1.0", {"", "", "", "0"}, RESULT_INVALID},
-        {"Foo--1.0", {"", "", "", "0"}, RESULT_INVALID},
-        {"-1.0&Base 3", {"", "", "Base", "3"}, RESULT_INVALID},
+        {"Foo-1.0&Base 3", {"Foo", "1.0", "Base", "3"}, ParseStatus::kRead},
+        {"Foo-1.0", {"Foo", "1.0", "", "0"}, ParseStatus::kRead},
+        {"My Tool-2.10", {"My Tool", "2.10", "", "0"}, ParseStatus::kRead},
+        {"Foo-1.0-2", {"Foo", "1.0", "", "0"}, ParseStatus::kRead},
+        {"Foo-1.0&3", {"Foo", "1.0", kKept, "3"}, ParseStatus::kRead},
+        {"Foo-1.0&Base", {"Foo", "1.0", kKept, "Base"}, ParseStatus::kRead},
+        {"Foo-1.0&", {"Foo", "1.0", "", "0"}, ParseStatus::kRead},
+        {"Foo-1.0&&", {"Foo", "1.0", "", "0"}, ParseStatus::kRead},
+        {"Foo-1.0&&Base 3", {"Foo", "1.0", kKept, ""}, ParseStatus::kRead},
+        {"Foo-1.0&Base 3&x", {"Foo", "1.0", "Base", "3"}, ParseStatus::kRead},
+        {"Foo-1.0&Base 3 x", {"Foo", "1.0", "Base", "3"}, ParseStatus::kRead},
+        {"Foo-1.0&Base  3", {"Foo", "1.0", "Base", ""}, ParseStatus::kRead},
+        {"Foo-1.0& Base 3", {"Foo", "1.0", "", "Base"}, ParseStatus::kRead},
+        {"Foo", {"", "0", "", "0"}, ParseStatus::kRead},
+        {"Foo-", {"", "0", "", "0"}, ParseStatus::kRead},
+        {"Foo-&Base 3", {"", "0", "Base", "3"}, ParseStatus::kRead},
+        {"&Foo", {"", "0", kKept, "Foo"}, ParseStatus::kRead},
+        {"-", {"", "0", "", "0"}, ParseStatus::kRead},
+        {"", {"", "0", "", "0"}, ParseStatus::kRead},
+        {"Foo- 1.0 &Base 3", {"Foo", " 1.0 ", "Base", "3"}, ParseStatus::kRead},
+        {"-1.0", {"", "", "", "0"}, ParseStatus::kEmptyPiece},
+        {"Foo--1.0", {"", "", "", "0"}, ParseStatus::kEmptyPiece},
+        {"-1.0&Base 3", {"", "", "Base", "3"}, ParseStatus::kEmptyPiece},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
@@ -58,19 +58,25 @@ TEST(ParseAddinTextTest, FillsTheRecord) {
 
 TEST(ParseAddinTextTest, AReusedRecordKeepsItsRequiredName) {
     AddinRecord record;
-    ASSERT_EQ(ParseAddinText(record, "Foo-1.0&Base 3"), 0);
-    ASSERT_EQ(ParseAddinText(record, "Bar-2.0&5"), 0);
+    ASSERT_EQ(ParseAddinText(record, "Foo-1.0&Base 3"), ParseStatus::kRead);
+    ASSERT_EQ(ParseAddinText(record, "Bar-2.0&5"), ParseStatus::kRead);
     EXPECT_EQ(record.name, "Bar");
     EXPECT_EQ(record.version, "2.0");
     EXPECT_EQ(record.requiredName, "Base");
     EXPECT_EQ(record.requiredVersion, "5");
 }
 
-TEST(ParseAddinTextTest, MalformedShapesRaiseOutOfRange) {
-    for (const std::string_view text : {"&", "&&", "Foo-1.0& ", "-1.0&  "}) {
+TEST(ParseAddinTextTest, MalformedShapesSayHow) {
+    const std::pair<std::string_view, ParseStatus> cases[] = {
+        {"&", ParseStatus::kOnlyAmpersands},
+        {"&&", ParseStatus::kOnlyAmpersands},
+        {"Foo-1.0& ", ParseStatus::kRequirementOnlySpaces},
+        {"-1.0&  ", ParseStatus::kRequirementOnlySpaces},
+    };
+    for (const auto& [text, status] : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << text << "]");
         AddinRecord record;
-        EXPECT_THROW(ParseAddinText(record, text), std::out_of_range);
+        EXPECT_EQ(ParseAddinText(record, text), status);
     }
 }
 

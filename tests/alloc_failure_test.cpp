@@ -1,4 +1,4 @@
-// Heap use of whole calls: none on well-formed paths, and every failed allocation answered safely.
+// Heap use of whole calls: none untraced, malformed texts included, and every failed traced allocation answered safely.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "entry/judge.h"
-#include "entry/trace.h"
+#include "shared/trace.h"
 #include "support/counting_heap.h"
 
 namespace brimsel {
@@ -28,8 +28,8 @@ struct Call {
     std::string label;
 };
 
-// Calls of every kind whose texts make a parser index past the end, so that the call raises.
-const Call kRaisingCalls[] = {
+// Calls of every kind whose texts lack a piece that their parser needs.
+const Call kMalformedCalls[] = {
     {"&", "CORE 1.0", "SYSTEM", RESULT_INVALID, "SYSTEM candidate of only \"&\""},
     {"CORE 1.2", "&&", "SYSTEM_UPDATESCHECK", RESULT_INVALID, "SYSTEM installed text of only \"&\""},
     {"CORE 1.2& ", "CORE 1.0", "SYSTEM", RESULT_INVALID, "SYSTEM requirement of only a space"},
@@ -50,12 +50,12 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
         calls.push_back(
             {c.candidate, c.installed, c.kind, c.expected, "case file line " + std::to_string(c.line)});
     }
-    for (const Call& call : kRaisingCalls) calls.push_back(call);
+    for (const Call& call : kMalformedCalls) calls.push_back(call);
     return calls;
 }
 
-// Whether the call ends by a raised failure that the catch-all answers.
-bool Raises(const Call& call) {
+// Whether the call ends because a text is malformed, as its trace says.
+bool IsMalformed(const Call& call) {
     Trace trace;
     Judge(call.candidate, call.installed, call.kind, &trace);
     for (const std::string& line : trace.lines)
@@ -135,29 +135,14 @@ TEST(HeapWatchTest, CountsAndFailsTheAllocationsOfItsThread) {
 
 using AllocationFailure = testing_support::CaseFile;
 
-TEST_F(AllocationFailure, OnlyCallsThatRaiseTouchTheHeap) {
+TEST_F(AllocationFailure, NoUntracedCallTouchesTheHeap) {
     for (const Call& call : CallsOf(set_)) {
         SCOPED_TRACE(call.label);
-        const bool raises = Raises(call);
         int result = 0;
         const HeapTally tally = Untraced(call, 0, result);
         EXPECT_EQ(result, call.expected);
-        if (raises) {
-            EXPECT_EQ(result, RESULT_INVALID);
-            EXPECT_GT(tally.allocations, 0);
-            EXPECT_EQ(tally.allocations, tally.releases);
-        } else {
-            EXPECT_EQ(tally.allocations, 0);
-            EXPECT_EQ(tally.releases, 0);
-        }
-    }
-}
-
-TEST_F(AllocationFailure, RaisingCallsAnswerInvalidWhicheverAllocationFails) {
-    for (const Call& call : CallsOf(set_)) {
-        if (!Raises(call)) continue;
-        SCOPED_TRACE(call.label);
-        FailEachAllocation(call, Untraced);
+        EXPECT_EQ(tally.allocations, 0);
+        EXPECT_EQ(tally.releases, 0);
     }
 }
 
@@ -168,10 +153,10 @@ TEST_F(AllocationFailure, TracedCallsAnswerRightOrInvalidWhicheverAllocationFail
     }
 }
 
-TEST(AllocationFailureTable, EveryRaisingCallOfTheTableRaises) {
-    for (const Call& call : kRaisingCalls) {
+TEST(AllocationFailureTable, EveryMalformedCallOfTheTableIsMalformed) {
+    for (const Call& call : kMalformedCalls) {
         SCOPED_TRACE(call.label);
-        EXPECT_TRUE(Raises(call));
+        EXPECT_TRUE(IsMalformed(call));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "cli/batch.h"
 #include "cli/batch_line.h"
 #include "cli/exit_status.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "support/case_file.h"
 
 namespace brimsel::cli {

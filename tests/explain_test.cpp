@@ -6,7 +6,7 @@
 
 #include "case_file_fixture.h"
 #include "cli/explain.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel::cli {
 namespace {

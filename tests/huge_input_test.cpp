@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "cli/batch_output.h"
 #include "cli/json.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel::cli {
 namespace {

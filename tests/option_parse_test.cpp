@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "option/parse_option_text.h"
 
 namespace brimsel {
@@ -50,7 +50,7 @@ TEST(ParseOptionTextTest, FillsTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
         OptionRecord record;
-        ASSERT_EQ(ParseOptionText(record, c.text), 0);
+        ASSERT_EQ(ParseOptionText(record, c.text), ParseStatus::kRead);
         EXPECT_EQ(record.name, c.name);
         EXPECT_EQ(record.version, c.version);
         EXPECT_EQ(record.isOn, c.isOn);
@@ -67,7 +67,7 @@ TEST(ParseOptionTextTest, StateHoldsTheWordAsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
         OptionRecord record;
-        ASSERT_EQ(ParseOptionText(record, c.text), 0);
+        ASSERT_EQ(ParseOptionText(record, c.text), ParseStatus::kRead);
         EXPECT_EQ(record.state, c.state);
     }
 }
@@ -76,16 +76,22 @@ TEST(ParseOptionTextTest, MalformedHeadsGiveInvalid) {
     for (const std::string_view text : {"-1.20", "OPTA--1.20", "-1.20=ON&CORE 2.00", "--1"}) {
         SCOPED_TRACE(testing::Message() << "text [" << text << "]");
         OptionRecord record;
-        EXPECT_EQ(ParseOptionText(record, text), RESULT_INVALID);
+        EXPECT_EQ(ParseOptionText(record, text), ParseStatus::kEmptyPiece);
     }
 }
 
-TEST(ParseOptionTextTest, MalformedShapesRaiseOutOfRange) {
-    for (const std::string_view text : {"&", "&&", "=", "=&CORE 2.00", "-", "--=ON", "OPTA-1.20& ",
-                                        "-1.20& "}) {
+TEST(ParseOptionTextTest, MalformedShapesSayHow) {
+    // The requirement is read first, so its spaces answer before a malformed head does.
+    const std::pair<std::string_view, ParseStatus> cases[] = {
+        {"&", ParseStatus::kOnlyAmpersands},          {"&&", ParseStatus::kOnlyAmpersands},
+        {"=", ParseStatus::kMainOnlyEquals},          {"=&CORE 2.00", ParseStatus::kMainOnlyEquals},
+        {"-", ParseStatus::kHeadOnlyDashes},          {"--=ON", ParseStatus::kHeadOnlyDashes},
+        {"OPTA-1.20& ", ParseStatus::kRequirementOnlySpaces}, {"-1.20& ", ParseStatus::kRequirementOnlySpaces},
+    };
+    for (const auto& [text, status] : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << text << "]");
         OptionRecord record;
-        EXPECT_THROW(ParseOptionText(record, text), std::out_of_range);
+        EXPECT_EQ(ParseOptionText(record, text), status);
     }
 }
 

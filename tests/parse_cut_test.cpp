@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,50 +22,40 @@ constexpr std::string_view kAlphabet = "a1&=- ";
 // A field read by both parsers: the same place in the text, or the same literal ("0", "ON").
 bool SameField(std::string_view a, std::string_view b) { return a.data() == b.data() ? a.size() == b.size() : a == b; }
 
-// The status, or -1 for the out-of-range failure.
-template <class Parse>
-int Outcome(Parse parse) {
-    try {
-        return parse();
-    } catch (const std::out_of_range&) {
-        return -1;
-    }
-}
-
 void ExpectSameParse(std::string_view text) {
     {
         OptionRecord got;
         OptionRecord expected;
-        const int a = Outcome([&] { return ParseOptionText(got, text); });
-        const int b = Outcome([&] { return ReadOptionText(expected, text, SplitCut{}); });
-        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+        const ParseStatus a = ParseOptionText(got, text);
+        const ParseStatus b = ReadOptionText(expected, text, SplitCut{});
+        const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                 SameField(got.version, expected.version) &&
                                                 SameField(got.state, expected.state) && got.isOn == expected.isOn &&
                                                 SameField(got.requiredName, expected.requiredName) &&
                                                 SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << a << ", by SplitText " << b;
+        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
     }
     {
         AddinRecord got;
         AddinRecord expected;
-        const int a = Outcome([&] { return ParseAddinText(got, text); });
-        const int b = Outcome([&] { return ReadAddinText(expected, text, SplitCut{}); });
-        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+        const ParseStatus a = ParseAddinText(got, text);
+        const ParseStatus b = ReadAddinText(expected, text, SplitCut{});
+        const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << a << ", by SplitText " << b;
+        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
     }
     {
         SystemRecord got;
         SystemRecord expected;
-        const int a = Outcome([&] { return ParseSystemText(got, text); });
-        const int b = Outcome([&] { return ReadSystemText(expected, text, SplitCut{}); });
-        const bool same = a == b && (a == -1 || (SameField(got.name, expected.name) &&
+        const ParseStatus a = ParseSystemText(got, text);
+        const ParseStatus b = ReadSystemText(expected, text, SplitCut{});
+        const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << a << ", by SplitText " << b;
+        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
     }
 }
 

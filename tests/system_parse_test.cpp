@@ -1,7 +1,7 @@
 // ParseSystemText, as a table of texts and the records or failures they give.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <utility>
 #include <string_view>
 
 #include "system/parse_system_text.h"
@@ -35,7 +35,7 @@ TEST(ParseSystemTextTest, FillsTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
         SystemRecord record;
-        ASSERT_EQ(ParseSystemText(record, c.text), 0);
+        ASSERT_EQ(ParseSystemText(record, c.text), ParseStatus::kRead);
         EXPECT_EQ(record.name, c.expected.name);
         EXPECT_EQ(record.version, c.expected.version);
         EXPECT_EQ(record.requiredName, c.expected.requiredName);
@@ -43,11 +43,17 @@ TEST(ParseSystemTextTest, FillsTheRecord) {
     }
 }
 
-TEST(ParseSystemTextTest, MalformedTextsRaiseOutOfRange) {
-    for (const std::string_view text : {"&", "&&", " ", "  ", "CORE 1.2.0& ", " & ", "  &1.0"}) {
+TEST(ParseSystemTextTest, MalformedTextsSayHow) {
+    const std::pair<std::string_view, ParseStatus> cases[] = {
+        {"&", ParseStatus::kOnlyAmpersands},           {"&&", ParseStatus::kOnlyAmpersands},
+        {" ", ParseStatus::kMainOnlySpaces},           {"  ", ParseStatus::kMainOnlySpaces},
+        {"CORE 1.2.0& ", ParseStatus::kRequirementOnlySpaces}, {" & ", ParseStatus::kMainOnlySpaces},
+        {"  &1.0", ParseStatus::kMainOnlySpaces},
+    };
+    for (const auto& [text, status] : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << text << "]");
         SystemRecord record;
-        EXPECT_THROW(ParseSystemText(record, text), std::out_of_range);
+        EXPECT_EQ(ParseSystemText(record, text), status);
     }
 }
 

@@ -58,25 +58,27 @@ TEST(SplitTextTest, PiecesAreViewsIntoTheText) {
     const std::string text = "name-1.0";
     const auto pieces = SplitText(text, "-").Leading<2>();
     ASSERT_EQ(pieces.count, 2u);
-    EXPECT_EQ(pieces.at(0).data(), text.data());
-    EXPECT_EQ(pieces.at(1).data(), text.data() + 5);
+    EXPECT_EQ(pieces.piece[0].data(), text.data());
+    EXPECT_EQ(pieces.piece[1].data(), text.data() + 5);
 }
 
-TEST(SplitTextTest, LeadingPiecesRaiseOutOfRangePastTheEnd) {
+TEST(SplitTextTest, LeadingPiecesCountOnlyThePiecesThereAre) {
     struct Case {
         std::string_view text;
         std::size_t count;
+        std::string_view first, second;
     };
-    const Case cases[] = {{"&", 0}, {"a", 1}, {"a&", 1}, {"a&b", 2}, {"a&b&c&d", 2}, {"", 1}};
+    const Case cases[] = {{"&", 0, "", ""},      {"a", 1, "a", ""},       {"a&", 1, "a", ""},
+                          {"a&b", 2, "a", "b"}, {"a&b&c&d", 2, "a", "b"}, {"", 1, "", ""}, {"&&b", 2, "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
         const auto pieces = SplitText(c.text, "&").Leading<2>();
-        EXPECT_EQ(pieces.count, c.count);
-        for (std::size_t i = 0; i < 2; ++i) {
-            if (i < c.count)
-                EXPECT_NO_THROW(pieces.at(i));
-            else
-                EXPECT_THROW(pieces.at(i), std::out_of_range);
+        ASSERT_EQ(pieces.count, c.count);
+        if (c.count >= 1) {
+            EXPECT_EQ(pieces.piece[0], c.first);
+        }
+        if (c.count >= 2) {
+            EXPECT_EQ(pieces.piece[1], c.second);
         }
     }
 }
@@ -132,7 +134,7 @@ TEST(SplitTextTest, AgreesWithThePlainRuleOnLongTexts) {
         const auto leading = SplitText(text, "&").Leading<2>();
         const auto expected = ReferenceSplit(text, '&');
         ASSERT_EQ(leading.count, std::min<std::size_t>(expected.size(), 2));
-        for (std::size_t i = 0; i < leading.count; ++i) EXPECT_EQ(leading.at(i), expected[i]);
+        for (std::size_t i = 0; i < leading.count; ++i) EXPECT_EQ(leading.piece[i], expected[i]);
     }
 }
 

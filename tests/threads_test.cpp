@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel {
 namespace {

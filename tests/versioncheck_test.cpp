@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_file_fixture.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
-#include "entry/mode.h"
-#include "entry/trace.h"
+#include "shared/mode.h"
+#include "shared/trace.h"
 #include "reference/reference.h"
 
 namespace {

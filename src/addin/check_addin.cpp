@@ -6,9 +6,10 @@
 
 #include "addin/addin_record.h"
 #include "addin/parse_addin_text.h"
-#include "entry/brimsel.h"
-#include "entry/mode.h"
-#include "entry/nothing_installed.h"
+#include "brimsel.h"
+#include "shared/mode.h"
+#include "shared/not_read.h"
+#include "shared/nothing_installed.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/marked_list.h"
@@ -55,9 +56,9 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
 
     AddinRecord candidateRecord;
     Note(trace, "parsing the candidate ", Quoted{candidate});
-    const int parsed = tested.marked ? ReadAddinMarked(candidateRecord, candidate, tested.marks)
-                                     : ParseAddinText(candidateRecord, candidate);
-    if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
+    const ParseStatus parsed = tested.marked ? ReadAddinMarked(candidateRecord, candidate, tested.marks)
+                                             : ParseAddinText(candidateRecord, candidate);
+    if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, 0);
     if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
@@ -75,10 +76,9 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
         ++position;
         entryRecord.requiredName = {};
         Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
-        const int r = entry.marked
-                          ? ReadAddinMarked(entryRecord, entry.text, entry.marks)
-                          : ParseAddinText(entryRecord, entry.text);
-        if (r != 0) return Verdict(trace, r, "entry ", position, ": the name or version is empty");
+        const ParseStatus parsed = entry.marked ? ReadAddinMarked(entryRecord, entry.text, entry.marks)
+                                                : ParseAddinText(entryRecord, entry.text);
+        if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, position);
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);
         entryRequiredVersion = entryRecord.requiredVersion;
         if (!entryRecord.name.empty() && !SameText(entryRecord.name, candidateRecord.name)) continue;

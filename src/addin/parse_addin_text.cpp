@@ -7,11 +7,11 @@
 
 namespace brimsel {
 
-int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMarks& marks) {
+ParseStatus ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMarks& marks) {
     return ReadAddinText(record, text, MarkedCut<'&', ' ', '-'>(text, marks));
 }
 
-int ParseAddinText(AddinRecord& record, std::string_view text) {
+ParseStatus ParseAddinText(AddinRecord& record, std::string_view text) {
     if (text.size() <= kMarkedTextMax) return ReadAddinMarked(record, text, MarkBytes<'&', ' ', '-'>(text));
     return ReadAddinText(record, text, SplitCut{});
 }

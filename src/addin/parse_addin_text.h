@@ -7,26 +7,25 @@
 #include <string_view>
 
 #include "addin/addin_record.h"
-#include "entry/brimsel.h"
+#include "shared/parse_status.h"
 #include "text/plain_cut.h"
 #include "text/requirement.h"
 #include "text/split_text.h"
 
 namespace brimsel {
 
-// Returns 0, or RESULT_INVALID for a malformed main part; other malformed texts raise
-// std::out_of_range.
-int ParseAddinText(AddinRecord& record, std::string_view text);
+// kRead, or how the text is malformed (kEmptyPiece for an empty name or version piece).
+ParseStatus ParseAddinText(AddinRecord& record, std::string_view text);
 
 // The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
 using AddinMarks = std::array<std::uint64_t, 3>;
 
 // The full rules over the marks of a short text.
-int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMarks& marks);
+ParseStatus ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMarks& marks);
 
 // As ParseAddinText, for a short text whose marks were made already. Inlined, as the walk reads every
 // entry with it: the common shape is read straight off the marks, every other one by the full rules.
-[[gnu::always_inline]] inline int ReadAddinMarked(AddinRecord& record, std::string_view text,
+[[gnu::always_inline]] inline ParseStatus ReadAddinMarked(AddinRecord& record, std::string_view text,
                                                   const AddinMarks& marks) {
     const std::size_t size = text.size();
     std::size_t amp = 0;
@@ -42,7 +41,7 @@ int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMark
             record.name = Piece(text, 0, dash);
             record.version = Piece(text, dash + 1, amp);
         }
-        return 0;
+        return ParseStatus::kRead;
     }
     return ReadAddinByRules(record, text, marks);
 }
@@ -50,21 +49,23 @@ int ReadAddinByRules(AddinRecord& record, std::string_view text, const AddinMark
 // The rules, the requirement first, then name and version cut at "-"; cut gives the first two
 // pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).
 template <class Cut>
-int ReadAddinText(AddinRecord& record, std::string_view text, const Cut& cut) {
+ParseStatus ReadAddinText(AddinRecord& record, std::string_view text, const Cut& cut) noexcept {
     const auto parts = cut(text, '&');
-    ReadRequirement(parts, record.requiredName, record.requiredVersion, cut);
+    if (!ReadRequirement(parts, record.requiredName, record.requiredVersion, cut))
+        return ParseStatus::kRequirementOnlySpaces;
 
-    const auto headPieces = cut(parts.at(0, "the text holds only \"&\""), '-');
+    if (parts.count == 0) return ParseStatus::kOnlyAmpersands;
+    const auto headPieces = cut(parts.piece[0], '-');
     record.name = "";
     record.version = "";
     if (headPieces.count <= 1) {
         record.version = "0";
-        return 0;
+        return ParseStatus::kRead;
     }
-    if (headPieces.at(0).empty() || headPieces.at(1).empty()) return RESULT_INVALID;
-    record.name = headPieces.at(0);
-    record.version = headPieces.at(1);
-    return 0;
+    if (headPieces.piece[0].empty() || headPieces.piece[1].empty()) return ParseStatus::kEmptyPiece;
+    record.name = headPieces.piece[0];
+    record.version = headPieces.piece[1];
+    return ParseStatus::kRead;
 }
 
 }  // namespace brimsel

@@ -10,7 +10,7 @@
 #include "cli/batch_line.h"
 #include "cli/batch_output.h"
 #include "cli/exit_status.h"
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel::cli {
 namespace {

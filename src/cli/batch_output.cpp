@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/json.h"
-#include "entry/result_name.h"
+#include "shared/result_name.h"
 
 namespace brimsel::cli {
 namespace {

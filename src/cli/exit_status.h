@@ -1,7 +1,7 @@
 // The command line's exit status for each result code, and for each way a run can fail.
 #pragma once
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel::cli {
 

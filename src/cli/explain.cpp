@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "entry/judge.h"
-#include "entry/result_name.h"
-#include "entry/trace.h"
+#include "shared/result_name.h"
+#include "shared/trace.h"
 
 namespace brimsel::cli {
 

@@ -7,8 +7,8 @@
 #include "cli/exit_status.h"
 #include "cli/explain.h"
 #include "cli/usage.h"
-#include "entry/brimsel.h"
-#include "entry/result_name.h"
+#include "brimsel.h"
+#include "shared/result_name.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -5,9 +5,9 @@
 #include <exception>
 #include <string_view>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "entry/kind_table.h"
-#include "entry/mode.h"
+#include "shared/mode.h"
 
 namespace brimsel {
 namespace {

@@ -1,7 +1,7 @@
 // Judge: the whole decision of one Versioncheck call, optionally traced.
 #pragma once
 
-#include "entry/trace.h"
+#include "shared/trace.h"
 
 namespace brimsel {
 

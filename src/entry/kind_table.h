@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "addin/check_addin.h"
-#include "entry/mode.h"
-#include "entry/trace.h"
+#include "shared/mode.h"
+#include "shared/trace.h"
 #include "option/check_option.h"
 #include "system/check_system.h"
 

@@ -1,5 +1,5 @@
 // The two exported functions.
-#include "entry/brimsel.h"
+#include "brimsel.h"
 #include "entry/judge.h"
 
 // 32-bit Windows hosts may enter with the stack aligned to 4 bytes only; the code inside assumes 16.

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <string>
 
-#include "entry/brimsel.h"
-#include "entry/mode.h"
-#include "entry/nothing_installed.h"
+#include "brimsel.h"
+#include "shared/mode.h"
+#include "shared/not_read.h"
+#include "shared/nothing_installed.h"
 #include "option/option_record.h"
 #include "option/parse_option_text.h"
 #include "text/byte_set.h"
@@ -93,9 +94,9 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
 
     OptionRecord candidateRecord;
     Note(trace, "parsing the candidate ", Quoted{candidate});
-    const int parsed = tested.marked ? ReadOptionMarked(candidateRecord, candidate, tested.marks)
-                                     : ParseOptionText(candidateRecord, candidate);
-    if (parsed != 0) return Verdict(trace, parsed, "the candidate's name or version is empty");
+    const ParseStatus parsed = tested.marked ? ReadOptionMarked(candidateRecord, candidate, tested.marks)
+                                             : ParseOptionText(candidateRecord, candidate);
+    if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, 0);
     if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
@@ -113,10 +114,9 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
         ++position;
         entryRecord.requiredName = {};
         Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
-        const int r = entry.marked
-                          ? ReadOptionMarked(entryRecord, entry.text, entry.marks)
-                          : ParseOptionText(entryRecord, entry.text);
-        if (r != 0) return Verdict(trace, r, "entry ", position, ": the name or version is empty");
+        const ParseStatus parsed = entry.marked ? ReadOptionMarked(entryRecord, entry.text, entry.marks)
+                                                : ParseOptionText(entryRecord, entry.text);
+        if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, position);
         if (trace != nullptr) Describe(trace, "entry " + std::to_string(position), entryRecord);
         entryRequiredVersion = entryRecord.requiredVersion;
 

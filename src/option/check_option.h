@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "entry/trace.h"
+#include "shared/trace.h"
 
 namespace brimsel {
 
-// Returns a result code; a malformed text that is reached raises std::out_of_range.
+// Returns a result code; a malformed text that is reached answers RESULT_INVALID.
 int CheckOption(std::string_view candidate, std::string_view installed, int mode,
                 Trace* trace = nullptr);
 

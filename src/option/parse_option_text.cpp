@@ -7,11 +7,11 @@
 
 namespace brimsel {
 
-int ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionMarks& marks) {
+ParseStatus ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionMarks& marks) {
     return ReadOptionText(record, text, MarkedCut<'&', ' ', '=', '-'>(text, marks));
 }
 
-int ParseOptionText(OptionRecord& record, std::string_view text) {
+ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) {
     if (text.size() <= kMarkedTextMax) return ReadOptionMarked(record, text, MarkBytes<'&', ' ', '=', '-'>(text));
     return ReadOptionText(record, text, SplitCut{});
 }

@@ -3,9 +3,10 @@
 
 #include <cstddef>
 
-#include "entry/brimsel.h"
-#include "entry/mode.h"
-#include "entry/nothing_installed.h"
+#include "brimsel.h"
+#include "shared/mode.h"
+#include "shared/not_read.h"
+#include "shared/nothing_installed.h"
 #include "system/parse_system_text.h"
 #include "system/system_record.h"
 #include "text/byte_set.h"
@@ -31,7 +32,7 @@ int Outside(Trace* trace, const char* label, std::string_view text, std::size_t 
 }
 
 // A short text from the marks of its byte test, a longer one cut by SplitText.
-int Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) {
+ParseStatus Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) {
     return tested.marked ? ReadSystemMarked(record, text, tested.marks) : ParseSystemText(record, text);
 }
 
@@ -49,10 +50,12 @@ int CheckSystem(std::string_view candidate, std::string_view installed, int mode
     SystemRecord candidateRecord;
     SystemRecord installedRecord;
     Note(trace, "parsing the candidate ", Quoted{candidate});
-    if (const int r = Parse(candidateRecord, candidate, candidateTested); r != 0) return r;
+    if (const ParseStatus s = Parse(candidateRecord, candidate, candidateTested); s != ParseStatus::kRead)
+        return NotRead(trace, s, 0);
     if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
     Note(trace, "parsing the installed text ", Quoted{installed});
-    if (const int r = Parse(installedRecord, installed, installedTested); r != 0) return r;
+    if (const ParseStatus s = Parse(installedRecord, installed, installedTested); s != ParseStatus::kRead)
+        return NotRead(trace, s, 0);
     if (trace != nullptr) Describe(trace, "installed", installedRecord);
 
     const int candidateValue = DigitValue(candidateRecord.version);

@@ -6,11 +6,11 @@
 
 namespace brimsel {
 
-int ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemMarks& marks) {
+ParseStatus ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemMarks& marks) {
     return ReadSystemText(record, text, MarkedCut<'&', ' '>(text, marks));
 }
 
-int ParseSystemText(SystemRecord& record, std::string_view text) {
+ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) {
     if (text.size() <= kMarkedTextMax) return ReadSystemMarked(record, text, MarkBytes<'&', ' '>(text));
     return ReadSystemText(record, text, SplitCut{});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/parse_status.h"
 #include "system/system_record.h"
 #include "text/plain_cut.h"
 #include "text/read_tokens.h"
@@ -14,18 +15,18 @@
 
 namespace brimsel {
 
-// Returns 0; a malformed text raises std::out_of_range.
-int ParseSystemText(SystemRecord& record, std::string_view text);
+// kRead, or how the text is malformed.
+ParseStatus ParseSystemText(SystemRecord& record, std::string_view text);
 
 // The marks of "&" and " " in a text of at most kMarkedTextMax bytes.
 using SystemMarks = std::array<std::uint64_t, 2>;
 
 // The full rules over the marks of a short text.
-int ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemMarks& marks);
+ParseStatus ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemMarks& marks);
 
 // As ParseSystemText, for a short text whose marks were made already. Inlined into the check: the
 // common shape is read straight off the marks, every other one by the full rules.
-[[gnu::always_inline]] inline int ReadSystemMarked(SystemRecord& record, std::string_view text,
+[[gnu::always_inline]] inline ParseStatus ReadSystemMarked(SystemRecord& record, std::string_view text,
                                                    const SystemMarks& marks) {
     const std::size_t size = text.size();
     std::size_t amp = 0;
@@ -35,7 +36,7 @@ int ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemM
         (amp == size || PlainCutToEnd(marks[1], amp + 1, size, requiredSpace))) [[likely]] {
         ReadPlainTokens(text, 0, space, amp, record.name, record.version);
         ReadPlainRequirement(text, amp, requiredSpace, record.requiredName, record.requiredVersion);
-        return 0;
+        return ParseStatus::kRead;
     }
     return ReadSystemByRules(record, text, marks);
 }
@@ -43,19 +44,17 @@ int ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemM
 // The rules: name and version, then the requirement, each cut at spaces; cut gives the first two
 // pieces of a piece of the text at a delimiter, as SplitText does (SplitCut is the reference).
 template <class Cut>
-int ReadSystemText(SystemRecord& record, std::string_view text, const Cut& cut) {
+ParseStatus ReadSystemText(SystemRecord& record, std::string_view text, const Cut& cut) noexcept {
     const auto parts = cut(text, '&');
-    if (parts.count >= 2) {
-        ReadTokens(parts.at(0), record.name, record.version, "the main part holds only spaces", cut);
-        ReadTokens(parts.at(1), record.requiredName, record.requiredVersion,
-                   "the requirement part holds only spaces", cut);
-    } else {
-        ReadTokens(parts.at(0, "the text holds only \"&\""), record.name, record.version,
-                   "the main part holds only spaces", cut);
+    if (parts.count == 0) return ParseStatus::kOnlyAmpersands;
+    if (!ReadTokens(parts.piece[0], record.name, record.version, cut)) return ParseStatus::kMainOnlySpaces;
+    if (parts.count == 1) {
         record.requiredName = "";
         record.requiredVersion = "0";
+    } else if (!ReadTokens(parts.piece[1], record.requiredName, record.requiredVersion, cut)) {
+        return ParseStatus::kRequirementOnlySpaces;
     }
-    return 0;
+    return ParseStatus::kRead;
 }
 
 }  // namespace brimsel

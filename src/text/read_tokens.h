@@ -8,17 +8,19 @@
 
 namespace brimsel {
 
-// Two or more tokens give first and second; a lone token gives second only; none raises why.
+// Two or more tokens give first and second; a lone token gives second only; none gives false.
 template <class Cut>
-void ReadTokens(std::string_view part, std::string_view& first, std::string_view& second, const char* why,
-                const Cut& cut) {
+[[nodiscard]] bool ReadTokens(std::string_view part, std::string_view& first, std::string_view& second,
+                              const Cut& cut) noexcept {
     const auto tokens = cut(part, ' ');
+    if (tokens.count == 0) return false;
     if (tokens.count >= 2) {
-        first = tokens.at(0);
-        second = tokens.at(1);
+        first = tokens.piece[0];
+        second = tokens.piece[1];
     } else {
-        second = tokens.at(0, why);
+        second = tokens.piece[0];
     }
+    return true;
 }
 
 // The plain shape of the part [begin, end) of a text: no space in it (cut == end) gives second only, one

@@ -11,16 +11,16 @@
 
 namespace brimsel {
 
-// From the second "&" part: two words give name and version, one word the version only.
+// From the second "&" part: two words give name and version, one word the version only, none false.
 template <class Cut>
-void ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredName,
-                     std::string_view& requiredVersion, const Cut& cut) {
+[[nodiscard]] bool ReadRequirement(const LeadingPieces<2>& parts, std::string_view& requiredName,
+                                   std::string_view& requiredVersion, const Cut& cut) noexcept {
     if (parts.count <= 1) {
         requiredName = "";
         requiredVersion = "0";
-        return;
+        return true;
     }
-    ReadTokens(parts.at(1), requiredName, requiredVersion, "the requirement part holds only spaces", cut);
+    return ReadTokens(parts.piece[1], requiredName, requiredVersion, cut);
 }
 
 // Whether a text of 1 to 64 bytes has the plain shape up to its requirement: no "&" (amp = size), or one

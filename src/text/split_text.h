@@ -11,8 +11,6 @@
 
 namespace brimsel {
 
-[[noreturn]] void RaiseOutOfRange(const char* why);
-
 // Position of the first byte equal to the given one, or npos.
 inline std::size_t FindByte(std::string_view text, char byte) noexcept {
     const std::size_t size = text.size();
@@ -57,16 +55,11 @@ inline std::size_t FindByte(std::string_view text, char byte) noexcept {
     return std::string_view::npos;
 }
 
-// The first N pieces of a split, read by bounds-tested index.
+// The first N pieces of a split; piece[i] holds a piece only for i < count.
 template <std::size_t N>
 struct LeadingPieces {
     std::array<std::string_view, N> piece{};
     std::size_t count = 0;
-
-    std::string_view at(std::size_t index, const char* why = "piece index past the end") const {
-        if (index >= count) RaiseOutOfRange(why);
-        return piece[index];
-    }
 };
 
 // The pieces of a text cut at every delimiter, trailing empty pieces dropped; a text with no

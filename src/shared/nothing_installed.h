@@ -1,9 +1,9 @@
 // NothingInstalled: the answer of every kind when nothing is installed.
 #pragma once
 
-#include "entry/brimsel.h"
-#include "entry/mode.h"
-#include "entry/trace.h"
+#include "brimsel.h"
+#include "shared/mode.h"
+#include "shared/trace.h"
 
 namespace brimsel {
 

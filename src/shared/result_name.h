@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "entry/brimsel.h"
+#include "brimsel.h"
 
 namespace brimsel {
 
