@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,11 @@ const Alphabet kAlphabets[] = {
     {"ADD-IN", {"&", "-", " ", "A", "1", "_"}, 3, {",", "&", "-", " ", "A", "1", "_"}, 4},
     {"ADD-IN_UPDATESCHECK", {"&", "-", " ", "A", "1", "_"}, 3, {",", "&", "-", " ", "A", "1", "_"}, 4},
 };
+
+void PrintTo(const Alphabet& alphabet, std::ostream* out) {
+    *out << alphabet.keyword << ", candidates up to " << alphabet.candidateLongest << " symbols, installed texts up to "
+         << alphabet.installedLongest;
+}
 
 class ExhaustiveTest : public testing::TestWithParam<Alphabet> {};
 
