@@ -68,8 +68,8 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "brimsel --help\n"
      "brimsel --version\n",
      "help prints this text, or the part of one COMMAND; --version prints the tool's version.\n"
-     "Every command: an argument that begins with - is an option until --, which ends them;\n"
-     "exit status 64 for a usage error and 74 when the output cannot be written.\n"},
+     "Every command: an argument that begins with - is an option until --, which ends them.\n"
+     "Exit status of every command: 64 for a usage error, 74 when the output cannot be written.\n"},
 }};
 
 // The command's section, or null.
