@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "cli/lint_fields.h"
@@ -35,8 +34,6 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
-    using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
     struct Release {
         std::string version;
         std::int32_t value = 0;
@@ -45,14 +42,26 @@ private:
 
     struct NameHistory {
         Release first;    // its layout of parts is the one the others are held to
+        std::string firstLayout;
         Release highest;  // the first release of the highest value
-        TextSet versions;
     };
 
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
     std::unordered_map<std::string, NameHistory, TextHash, std::equal_to<>> names_;
+    // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
+    // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
+    class HashSet {
+    public:
+        // False when the hash was in the set already.
+        bool Insert(std::uint64_t hash);
+
+    private:
+        std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1 << 12);  // 0 marks a free slot
+        std::size_t count_ = 0;
+    };
+    HashSet seen_;
     std::string key_;
 };
 

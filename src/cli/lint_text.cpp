@@ -15,10 +15,17 @@ std::size_t OffsetIn(std::string_view field, std::string_view text) noexcept {
 
 std::string ByteShown(unsigned char byte) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown = "0x";
+    const bool printable = byte > 0x20 && byte < 0x7F && byte != '"';
+    std::string shown;
+    if (printable) {
+        shown += '"';
+        shown += static_cast<char>(byte);
+        shown += "\" (";
+    }
+    shown += "0x";
     shown += kHex[byte >> 4];
     shown += kHex[byte & 0xF];
-    if (byte > 0x20 && byte < 0x7F && byte != '"') return "\"" + std::string(1, static_cast<char>(byte)) + "\" (" + shown + ")";
+    if (printable) shown += ')';
     return shown;
 }
 
