@@ -1,4 +1,5 @@
-# cmake --install: the library and its header, the tool, a CMake package and a pkg-config file.
+# cmake --install: the library and its header, the tool with its man page and bash completion, a
+# CMake package and a pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -16,6 +17,11 @@ install(TARGETS Brimsel EXPORT BrimselTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS brimsel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME brimsel)
+endif()
 
 install(EXPORT BrimselTargets NAMESPACE Brimsel:: DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/BrimselConfig.cmake.in

@@ -178,7 +178,7 @@ TEST(RunBatchTest, ReportsMalformedLinesByNumberAndAnswersTheOthers) {
         "CORE 1.2\tCORE 1.0\tSYSTEM\n"
         "only one field\n"
         "Foo-1.2\tFoo-1.1\tADD-IN\n"
-        "\n"
+        " \n"
         "OPTA-1.20\tOPTA-1.10\tOPT\\ION\n"
         "Foo-1.2\t\\N\tADD-IN_UPDATESCHECK";
     const RunOutput run = RunOn(input, BatchOptions{false, "list.tsv"});
@@ -188,6 +188,36 @@ TEST(RunBatchTest, ReportsMalformedLinesByNumberAndAnswersTheOthers) {
               "brimsel: list.tsv:2: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
               "brimsel: list.tsv:4: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
               "brimsel: list.tsv:5: the kind has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\I\n");
+}
+
+TEST(RunBatchTest, SkipsAByteOrderMarkEmptyLinesAndCommentsButCountsTheirLines) {
+    const std::string input =
+        "\xEF\xBB\xBF# catalogue\n"
+        "\n"
+        "\r\n"
+        "CORE 1.2\tCORE 1.0\tSYSTEM\n"
+        "#CORE 1.2\tCORE 1.3\tSYSTEM\n"
+        "x\n";
+    for (const std::size_t chunk : {1, 2, 64}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        BatchOptions options{true, "list.tsv", chunk};
+        const RunOutput run = RunOn(input, options);
+        EXPECT_EQ(run.status, kMalformedInput);
+        EXPECT_EQ(run.out, "{\"line\":4,\"candidate\":\"CORE 1.2\",\"installed\":\"CORE 1.0\",\"kind\":\"SYSTEM\","
+                           "\"result\":1,\"name\":\"RESULT_APPLY\"}\n");
+        EXPECT_EQ(run.err, "brimsel: list.tsv:6: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n");
+    }
+    // A mark anywhere but at the start is a byte of the text.
+    const RunOutput later = RunOn("Foo-1.2\tFoo-1.1\tADD-IN\n\xEF\xBB\xBF" "Foo-1.2\tFoo-1.1\tADD-IN\n", BatchOptions{});
+    EXPECT_EQ(later.out, PlainAnswer(RESULT_APPLY) + PlainAnswer(RESULT_INVALID));
+}
+
+TEST(RunBatchTest, LongJsonTextsAreWrittenWhole) {
+    const std::string installed = "Foo-1.1," + std::string(3 * 65536, 'A') + "-1";
+    const RunOutput run = RunOn("Foo-1.2\t" + installed + "\tADD-IN\n", BatchOptions{true, "<stdin>"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "{\"line\":1,\"candidate\":\"Foo-1.2\",\"installed\":\"" + installed +
+                           "\",\"kind\":\"ADD-IN\",\"result\":1,\"name\":\"RESULT_APPLY\"}\n");
 }
 
 TEST(RunBatchTest, JsonLinesNumberTheInputLinesAcrossMalformedOnes) {

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# The command line: printed result, explanations, batches, exit status, usage errors and help.
+# The command line: printed result, explanations, batches, lint, compare, value, exit status, usage
+# errors, help, and write failures. A second argument "sanitized" skips the memory-limit case.
 set -uo pipefail
 tool="$1"
+sanitized="${2:-}"
 failures=0
+scratch_root="$(mktemp -d)"
+trap 'rm -rf "$scratch_root"' EXIT
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 expect() {  # expect STATUS STDOUT ARGS...
   local status="$1" out="$2"; shift 2
@@ -87,21 +93,134 @@ expect_batch 65 '1\tRESULT_APPLY\n1\tRESULT_APPLY' \
   "brimsel: <stdin>:2: 2 fields, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND
 brimsel: <stdin>:3: the candidate has \\x00, and a text holds no zero byte" \
   'Foo-1.2\t\tADD-IN\nFoo-1.2\tADD-IN\n\\x00\ta\tb\nCORE 1.2\t\tSYSTEM\n'
-"$tool" batch does-not-exist.tsv >/dev/null 2>&1; status=$?
-if [ "$status" != 66 ]; then
-  echo "FAIL: brimsel batch on a missing file -> status $status, expected 66" >&2
-  failures=$((failures + 1))
-fi
+# Opening failures name the system's reason; a directory is not an input.
+for case in "does-not-exist.tsv|No such file or directory" "$scratch_root|Is a directory"; do
+  path="${case%|*}" reason="${case#*|}"
+  for command in batch lint; do
+    err="$("$tool" "$command" "$path" 2>&1 >/dev/null)"; status=$?
+    [ "$status" = 66 ] && [ "$err" = "brimsel: cannot open $path: $reason" ] ||
+      fail "brimsel $command $path -> status $status, stderr [$err]"
+  done
+done
 
+# Usage errors: what was wrong, then the usage.
 for args in "" "check" "check a b" "check a b c d" "frobnicate a b c" "--nonsense" \
-            "check --explain a b" "check --explain a b c d" "batch a b" "batch --jsn" "batch a --json b"; do
+            "check --explain a b" "check --explain a b c d" "batch a b" "batch --jsn" "batch a --json b" \
+            "check -x a b c" "lint --kind" "lint --kind system" "lint --json=yes" "compare 1 lt" "compare 1 less 2" \
+            "value" "value a b" "help frobnicate" "--version x"; do
   # shellcheck disable=SC2086
   err="$("$tool" $args 2>&1 >/dev/null)"; status=$?
-  if [ "$status" != 64 ] || [ "$(printf '%s\n' "$err" | wc -l)" != 1 ] || [[ "$err" != usage:* ]]; then
-    echo "FAIL: brimsel $args -> status $status, stderr [$err]" >&2
-    failures=$((failures + 1))
+  first="$(printf '%s\n' "$err" | head -n 1)"
+  second="$(printf '%s\n' "$err" | sed -n 2p)"
+  if [ "$status" != 64 ] || [[ "$first" != "brimsel: "?* ]] || [[ "$second" != "usage: brimsel "* ]]; then
+    fail "brimsel $args -> status $status, stderr [$err]"
   fi
 done
+err="$("$tool" check a b 2>&1)"
+[[ "$err" == *"2 arguments given, but it takes 3"* ]] || fail "check a b does not say what was wrong: [$err]"
+err="$("$tool" check -x a b c 2>&1)"
+[[ "$err" == *'unknown option "-x"'* ]] || fail "check -x does not name the option: [$err]"
+
+# -- ends the options; "-" alone is a text.
+expect 0 "RESULT_APPLY 1" check -- "-" "" ADD-IN
+expect 0 "" compare -- -2 gt -1
+expect 1 "RESULT_SKIP -1" check -- "--explain" "x" SYSTEM
+
+# compare: 0 when the comparison of the digit values holds, 1 when not; value prints the digit value.
+for case in "2.10.3 lt 2.9.12 0" "2.10.3 gt 2.9.12 1" "1.10 eq 1.1.0 0" "1.10 ne 1.1.0 1" "2.0 le 1.10 0" \
+            "2.0 ge 1.10 1" "2024.01.15.1234 eq 2023.12.31.0001 0"; do
+  read -r a op b want <<<"$case"
+  expect "$want" "" compare "$a" "$op" "$b"
+done
+expect 0 "2103" value 2.10.3
+expect 0 "0 (no digits)" value ON
+out="$("$tool" value 2024.01.15.1234)"
+[[ "$out" == "2147483647 (the cap"* ]] || fail "value does not say that 2024.01.15.1234 is capped: [$out]"
+
+# --version and help.
+expect 0 "brimsel 1.0.0" --version
+for command in check batch lint compare value help; do
+  out="$("$tool" help "$command")"; status=$?
+  [ "$status" = 0 ] && [[ "$out" == "usage: brimsel $command"* ]] && [[ "$out" == *"Exit status"* ]] ||
+    fail "help $command -> status $status: [$out]"
+  [ "$("$tool" "$command" --help)" = "$out" ] || fail "$command --help differs from help $command"
+done
+
+# batch and lint: empty lines, comments and a byte order mark are no calls.
+expect_batch 0 '1\tRESULT_APPLY\n-1\tRESULT_SKIP' "" '\xEF\xBB\xBF# catalogue\n\nFoo-1.2\tFoo-1.1\tADD-IN\n\r\n#x\nFoo-1.2\tFoo-1.2\tADD-IN\n'
+
+# lint: findings in the compilers' form, exit 1; 0 when clean, 65 with a malformed line.
+printf 'CORE 2.9.12\tCORE 2.9.0\tSYSTEM\nCORE 2.10.3&BASE 1.0\tCORE 2.9.12\tSYSTEM\nOPTA-1.0=on\t\tOPTION\n' \
+  >"$scratch_root/catalogue.tsv"
+out="$("$tool" lint "$scratch_root/catalogue.tsv" 2>&1)"; status=$?
+want="$scratch_root/catalogue.tsv:2:6: warning: SYSTEM \"CORE\" version \"2.10.3\" counts 2103, not above \"2.9.12\" (2912) at $scratch_root/catalogue.tsv:1: machines that hold that one skip this one [release-order]"
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | head -n 1)" = "$want" ] &&
+  [ "$(printf '%s\n' "$out" | wc -l)" = 3 ] || fail "lint catalogue.tsv -> status $status: [$out]"
+out="$("$tool" lint --json <"$scratch_root/catalogue.tsv")"; status=$?
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | grep -c '^{"file":"<stdin>","line":[0-9]*,"column":[0-9]*,"name":"[a-z-]*","message":".*"}$')" = 3 ] ||
+  fail "lint --json -> status $status: [$out]"
+printf 'CORE 2.09.12\n\n# next\nCORE 2.10.03\n' | "$tool" lint --kind SYSTEM_UPDATESCHECK >/dev/null; status=$?
+[ "$status" = 0 ] || fail "lint --kind on a clean history -> status $status"
+printf 'Foo-1.0\tFoo-0.9\tADD-IN\nFoo-1.1\n' | "$tool" lint >/dev/null 2>&1; status=$?
+[ "$status" = 65 ] || fail "lint with a malformed line -> status $status"
+
+# Write failures: a message on standard error and exit 74, for every command.
+for args in "--help" "--version" "help lint" "check a b SYSTEM" "check --explain a b SYSTEM" "value 1.2" \
+            "batch $scratch_root/catalogue.tsv" "lint $scratch_root/catalogue.tsv"; do
+  # shellcheck disable=SC2086
+  err="$("$tool" $args 2>&1 >/dev/full)"; status=$?
+  [ "$status" = 74 ] && [[ "$err" == "brimsel: cannot write "*": No space left on device" ]] &&
+    [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] || fail "brimsel $args >/dev/full -> status $status, stderr [$err]"
+done
+# A closed pipe, with SIGPIPE ignored: batch stops at the first failed write instead of reading on.
+statuses="$(trap '' PIPE; yes $'CORE 1.2\tCORE 1.0\tSYSTEM' 2>/dev/null | timeout 20 "$tool" batch 2>"$scratch_root/pipe.err" | head -n 1 >/dev/null;
+            echo "${PIPESTATUS[1]}")"
+[ "$statuses" = 74 ] && grep -q "^brimsel: cannot write the answers: Broken pipe$" "$scratch_root/pipe.err" ||
+  fail "batch into a closed pipe -> status $statuses, stderr [$(cat "$scratch_root/pipe.err")]"
+"$tool" batch <(yes $'a\tb\tSYSTEM' | head -n 3000000) >/dev/full 2>/dev/null; status=$?
+[ "$status" = 74 ] || fail "batch >/dev/full -> status $status"
+
+# A coprocess: each line is answered while the pipe stays open.
+coproc batch_pipe { "$tool" batch --json 2>&1; }
+answers=()
+for line in $'CORE 1.2\tCORE 1.0\tSYSTEM' $'Foo-1.2\tFoo-1.2\tADD-IN'; do
+  printf '%s\n' "$line" >&"${batch_pipe[1]}"
+  answer=""
+  IFS= read -t 10 -r answer <&"${batch_pipe[0]}"
+  answers+=("$answer")
+done
+exec {batch_pipe[1]}>&-
+wait "$batch_pipe_PID"; status=$?
+[ "${answers[0]}" = '{"line":1,"candidate":"CORE 1.2","installed":"CORE 1.0","kind":"SYSTEM","result":1,"name":"RESULT_APPLY"}' ] &&
+  [ "${answers[1]}" = '{"line":2,"candidate":"Foo-1.2","installed":"Foo-1.2","kind":"ADD-IN","result":-1,"name":"RESULT_SKIP"}' ] &&
+  [ "$status" = 0 ] || fail "batch as a coprocess -> [${answers[*]}] status $status"
+# The same through a fifo held open by the test, for lint.
+mkfifo "$scratch_root/fifo"
+timeout 20 "$tool" lint --kind OPTION <"$scratch_root/fifo" >"$scratch_root/fifo.out" &
+lint_pid=$!
+exec {fifo}>"$scratch_root/fifo"
+printf 'OPTA-1.0=On\n' >&"$fifo"
+for _ in $(seq 100); do [ -s "$scratch_root/fifo.out" ] && break; sleep 0.1; done
+grep -q '^<stdin>:1:10: warning: .*\[option-state\]$' "$scratch_root/fifo.out" ||
+  fail "lint on an open fifo answered nothing: [$(cat "$scratch_root/fifo.out")]"
+exec {fifo}>&-
+wait "$lint_pid"; status=$?
+[ "$status" = 1 ] || fail "lint on a fifo -> status $status"
+
+# Out of memory names the line and is exit 70; a long line takes about its own size once more.
+if [ "$sanitized" != sanitized ]; then
+  { printf 'Foo-1.2\tFoo-1.1\tADD-IN\n'; printf 'Foo-1.2\t'; head -c 100000000 /dev/zero | tr '\0' 'A'; printf '\tADD-IN\n'; } \
+    >"$scratch_root/long.tsv"
+  err="$(ulimit -v 100000; "$tool" batch "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
+  [ "$status" = 70 ] && [ "$err" = "brimsel: $scratch_root/long.tsv:2: out of memory for the line: Cannot allocate memory" ] ||
+    fail "batch of a 100 MB line in 100 MB -> status $status, stderr [$err]"
+  for json in "" --json; do
+    out="$(ulimit -v 200000; "$tool" batch "$scratch_root/long.tsv" $json 2>&1 | tail -c 40)"; status=$?
+    [ "$status" = 0 ] && [[ "$out" == *"RESULT_APPLY"* ]] || fail "batch $json of a 100 MB line in 200 MB -> status $status [$out]"
+  done
+  err="$(ulimit -v 100000; "$tool" lint "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
+  [ "$status" = 70 ] || fail "lint of a 100 MB line in 100 MB -> status $status, stderr [$err]"
+fi
 
 help="$("$tool" --help)"; status=$?
 for word in "check CANDIDATE INSTALLED KIND" RESULT_APPLY RESULT_SKIP RESULT_NOT_APPLICABLE RESULT_INVALID 64 _UPDATESCHECK \
@@ -111,6 +230,12 @@ for word in "check CANDIDATE INSTALLED KIND" RESULT_APPLY RESULT_SKIP RESULT_NOT
     failures=$((failures + 1))
   fi
 done
+for word in "lint [FILE ...] [--kind KIND] [--json]" "compare A OP B" "value TEXT" "help [COMMAND]" --version 70 74 \
+            release-order part-layout value-cap option-state requirement-space byte-outside-set malformed-text \
+            nameless-entry; do
+  [[ "$help" == *"$word"* ]] || fail "--help does not mention $word"
+done
+[ "$("$tool" help)" = "$help" ] || fail "help differs from --help"
 
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 exit $((failures > 0))

@@ -12,8 +12,10 @@ struct BatchOptions {
     std::size_t chunkSize = 1 << 16;    // bytes read at a time; only a longer line grows the buffer
 };
 
-// Answers every line of in on out and reports each malformed line on err with its number.
-// Returns 0, kMalformedInput when a line was malformed, or kReadOrWriteFailure.
+// Answers every line of in on out and reports each malformed line on err with its number; from a
+// pipe or a terminal each line is answered as soon as it arrives. Stops at the first failed write.
+// Returns 0, kMalformedInput when a line was malformed, kReadOrWriteFailure, or kInternalFailure
+// when memory runs out.
 int RunBatch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options);
 
 }  // namespace brimsel::cli

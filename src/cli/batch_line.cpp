@@ -2,6 +2,7 @@
 #include "cli/batch_line.h"
 
 #include <array>
+#include <cinttypes>
 #include <cstring>
 
 #include "cli/escapes.h"
@@ -15,6 +16,17 @@ const char* FieldName(int field) noexcept {
         case 3: return "the kind";
         default: return "the line";
     }
+}
+
+void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, const LineFault& fault) noexcept {
+    if (fault.field == 0)
+        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %" PRIu64 " field%s, %s\n", inputName, line,
+                     static_cast<std::uint64_t>(fault.fieldCount), fault.fieldCount == 1 ? "" : "s", fault.why);
+    else if (fault.escape.empty())
+        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %s %s\n", inputName, line, FieldName(fault.field), fault.why);
+    else
+        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %s %s: %.*s\n", inputName, line, FieldName(fault.field),
+                     fault.why, static_cast<int>(fault.escape.size()), fault.escape.data());
 }
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace brimsel::cli {
@@ -29,5 +31,8 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept;
 
 // "the candidate", "the installed text" or "the kind" for fields 1 to 3.
 const char* FieldName(int field) noexcept;
+
+// "brimsel: INPUT:LINE: why" on err.
+void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, const LineFault& fault) noexcept;
 
 }  // namespace brimsel::cli

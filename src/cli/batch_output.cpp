@@ -2,6 +2,7 @@
 #include "cli/batch_output.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "cli/json.h"
@@ -17,6 +18,26 @@ void AppendNumber(std::string& out, Number number) {
     out.append(digits, written.ptr);
 }
 
+// The JSON answer with each text appended by appendText(out, text), which may write out as it goes.
+template <class AppendText>
+bool JsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& call, int result,
+                const AppendText& appendText) {
+    out += "{\"line\":";
+    AppendNumber(out, lineNumber);
+    out += ",\"candidate\":";
+    if (!appendText(out, call.candidate)) return false;
+    out += ",\"installed\":";
+    if (!appendText(out, call.installed)) return false;
+    out += ",\"kind\":";
+    if (!appendText(out, call.kind)) return false;
+    out += ",\"result\":";
+    AppendNumber(out, result);
+    out += ",\"name\":\"";
+    out += ResultName(result);
+    out += "\"}\n";
+    return true;
+}
+
 }  // namespace
 
 void AppendPlainAnswer(std::string& out, int result) {
@@ -27,19 +48,29 @@ void AppendPlainAnswer(std::string& out, int result) {
 }
 
 void AppendJsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& call, int result) {
-    out += "{\"line\":";
-    AppendNumber(out, lineNumber);
-    out += ",\"candidate\":";
-    AppendJsonText(out, call.candidate);
-    out += ",\"installed\":";
-    AppendJsonText(out, call.installed);
-    out += ",\"kind\":";
-    AppendJsonText(out, call.kind);
-    out += ",\"result\":";
-    AppendNumber(out, result);
-    out += ",\"name\":\"";
-    out += ResultName(result);
-    out += "\"}\n";
+    JsonAnswer(out, lineNumber, call, result, [](std::string& to, const char* text) {
+        AppendJsonText(to, text);
+        return true;
+    });
+}
+
+bool WriteJsonAnswer(Output& output, std::uint64_t lineNumber, const BatchCall& call, int result) {
+    const auto sliced = [&output](std::string& to, const char* text) {
+        if (text == nullptr) {
+            to += "null";
+            return true;
+        }
+        to += '"';
+        for (std::string_view rest(text, std::strlen(text)); !rest.empty();) {
+            const std::string_view slice = rest.substr(0, Output::kBlock);
+            AppendJsonChars(to, slice);
+            rest.remove_prefix(slice.size());
+            if (!output.FlushIfFull()) return false;
+        }
+        to += '"';
+        return true;
+    };
+    return JsonAnswer(output.Pending(), lineNumber, call, result, sliced) && output.FlushIfFull();
 }
 
 }  // namespace brimsel::cli

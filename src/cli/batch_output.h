@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_line.h"
+#include "cli/output.h"
 
 namespace brimsel::cli {
 
@@ -13,5 +14,9 @@ void AppendPlainAnswer(std::string& out, int result);
 
 // {"line":N,"candidate":...,"installed":...,"kind":...,"result":VALUE,"name":NAME} and a newline.
 void AppendJsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& call, int result);
+
+// As AppendJsonAnswer, written a block at a time, so that a long text is never held twice; false
+// once a write has failed.
+bool WriteJsonAnswer(Output& output, std::uint64_t lineNumber, const BatchCall& call, int result);
 
 }  // namespace brimsel::cli

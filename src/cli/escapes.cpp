@@ -68,4 +68,11 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
     return decoded;
 }
 
+std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) noexcept {
+    std::size_t at = 0;
+    for (std::size_t decoded = 0; decoded < decodedOffset && at < written.size(); ++decoded)
+        at += written[at] != '\\' ? 1 : written.substr(at + 1, 1) == "x" ? 4 : 2;
+    return at;
+}
+
 }  // namespace brimsel::cli

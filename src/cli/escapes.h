@@ -17,4 +17,7 @@ struct DecodedField {
 // since the decoded text is zero-terminated in place.
 DecodedField DecodeEscapes(char* field, std::size_t size) noexcept;
 
+// Where the byte at decodedOffset of a well-formed field's decoded text is written in the field.
+std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) noexcept;
+
 }  // namespace brimsel::cli

@@ -27,8 +27,7 @@ void AppendEscape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
+void AppendJsonChars(std::string& out, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -38,6 +37,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
         runStart = i + 1;
     }
     out.append(text.data() + runStart, text.size() - runStart);
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    AppendJsonChars(out, text);
     out += '"';
 }
 

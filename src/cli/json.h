@@ -10,6 +10,9 @@ namespace brimsel::cli {
 // from 0x7F up becomes \u007f to \u00ff, so every byte comes back as it was.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The escaped bytes of AppendJsonString without the quotes, so that a long text may go in slices.
+void AppendJsonChars(std::string& out, std::string_view text);
+
 // As AppendJsonString, or null for a null text.
 void AppendJsonText(std::string& out, const char* text);
 

@@ -1,12 +1,22 @@
 // brimsel: the command-line face of Versioncheck.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/arguments.h"
 #include "cli/batch.h"
 #include "cli/exit_status.h"
 #include "cli/explain.h"
+#include "cli/input.h"
+#include "cli/lint.h"
+#include "cli/output.h"
 #include "cli/usage.h"
+#include "cli/version_compare.h"
 #include "brimsel.h"
 #include "shared/result_name.h"
 
@@ -15,78 +25,213 @@
 #include <io.h>
 #endif
 
+#ifndef BRIMSEL_VERSION
+#define BRIMSEL_VERSION "unknown"
+#endif
+
 namespace {
 
-int UsageError() {
-    std::fprintf(stderr, "%s\n", brimsel::cli::kUsageLine);
+using brimsel::cli::Arguments;
+using brimsel::cli::CommandHelp;
+using brimsel::cli::FindCommand;
+using brimsel::cli::kCommands;
+using brimsel::cli::ParseArguments;
+
+void WriteUsage(std::FILE* to, const CommandHelp* command) {
+    bool first = true;
+    for (const CommandHelp& each : kCommands) {
+        if (command != nullptr && &each != command) continue;
+        for (std::string_view rest = each.usage; !rest.empty();) {
+            const std::size_t newline = rest.find('\n');
+            const std::string_view line = rest.substr(0, newline);
+            std::fprintf(to, "%s%.*s\n", first ? "usage: " : "       ", static_cast<int>(line.size()), line.data());
+            first = false;
+            rest.remove_prefix(newline + 1);
+        }
+    }
+}
+
+int UsageError(const std::string& why, const CommandHelp* command) {
+    std::fprintf(stderr, "brimsel: %s\n", why.c_str());
+    WriteUsage(stderr, command);
+    std::fprintf(stderr, "(brimsel help%s%.*s for more)\n", command != nullptr ? " " : "",
+                 command != nullptr ? static_cast<int>(command->name.size()) : 0,
+                 command != nullptr ? command->name.data() : "");
     return brimsel::cli::kUsageError;
 }
 
-int Check(const char* candidate, const char* installed, const char* kind) {
-    const int result = Versioncheck(candidate, installed, kind);
+int Help(const CommandHelp* command) {
+    WriteUsage(stdout, command);
+    for (const CommandHelp& each : kCommands) {
+        if (command != nullptr && &each != command) continue;
+        std::fprintf(stdout, "\n%.*s", static_cast<int>(each.text.size()), each.text.data());
+    }
+    return 0;
+}
+
+// The command's arguments, or a usage error already reported; --help is every command's.
+bool Read(int argc, char** argv, const CommandHelp* command, std::initializer_list<brimsel::cli::OptionSpec> specs,
+          std::size_t operandsMin, std::size_t operandsMax, Arguments& arguments, int& status) {
+    arguments = ParseArguments(argc, argv, 2, specs);
+    if (!arguments.error.empty()) {
+        status = UsageError(std::string(command->name) + ": " + arguments.error, command);
+        return false;
+    }
+    if (arguments.Has("--help")) {
+        status = Help(command);
+        return false;
+    }
+    const std::size_t count = arguments.operands.size();
+    if (count < operandsMin || count > operandsMax) {
+        std::string why = std::string(command->name) + ": " + std::to_string(count) + " argument" +
+                          (count == 1 ? "" : "s") + " given, but it takes ";
+        if (operandsMin == operandsMax)
+            why += std::to_string(operandsMin);
+        else if (operandsMax == static_cast<std::size_t>(-1))
+            why += std::to_string(operandsMin) + " or more";
+        else
+            why += std::to_string(operandsMin) + " to " + std::to_string(operandsMax);
+        status = UsageError(why, command);
+        return false;
+    }
+    return true;
+}
+
+int Check(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    if (!Read(argc, argv, FindCommand("check"), {{"--explain"}, {"--help"}}, 3, 3, arguments, status)) return status;
+    const char* const* text = arguments.operands.data();
+    if (arguments.Has("--explain")) {
+        const brimsel::cli::Explanation explanation = brimsel::cli::Explain(text[0], text[1], text[2]);
+        brimsel::cli::WriteExplanation(stdout, explanation);
+        return brimsel::cli::ExitStatus(explanation.result);
+    }
+    const int result = Versioncheck(text[0], text[1], text[2]);
     const std::string_view name = brimsel::ResultName(result);
     std::printf("%.*s %d\n", static_cast<int>(name.size()), name.data(), result);
     return brimsel::cli::ExitStatus(result);
 }
 
-int ExplainCheck(const char* candidate, const char* installed, const char* kind) {
-    const brimsel::cli::Explanation explanation = brimsel::cli::Explain(candidate, installed, kind);
-    brimsel::cli::WriteExplanation(stdout, explanation);
-    return brimsel::cli::ExitStatus(explanation.result);
-}
-
-int Batch(int argc, char** argv) {
-    brimsel::cli::BatchOptions options;
-    const char* path = nullptr;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--json") {
-            options.json = true;
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            return UsageError();
-        } else if (path == nullptr) {
-            path = argv[i];
-        } else {
-            return UsageError();
-        }
-    }
+void BinaryStreams() {
 #ifdef _WIN32
     // Texts are bytes: no newline translation on either side.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+}
+
+int Batch(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    if (!Read(argc, argv, FindCommand("batch"), {{"--json"}, {"--help"}}, 0, 1, arguments, status)) return status;
+    brimsel::cli::BatchOptions options;
+    options.json = arguments.Has("--json");
+    BinaryStreams();
+    const char* path = arguments.operands.empty() ? nullptr : arguments.operands[0];
     if (path == nullptr || std::string_view(path) == "-") return brimsel::cli::RunBatch(stdin, stdout, stderr, options);
-    std::FILE* input = std::fopen(path, "rb");
+    int error = 0;
+    std::FILE* input = brimsel::cli::OpenInput(path, error);
     if (input == nullptr) {
-        std::fprintf(stderr, "brimsel: cannot open %s\n", path);
+        std::fprintf(stderr, "brimsel: cannot open %s: %s\n", path, std::strerror(error));
         return brimsel::cli::kCannotOpenInput;
     }
     options.inputName = path;
-    const int status = brimsel::cli::RunBatch(input, stdout, stderr, options);
+    status = brimsel::cli::RunBatch(input, stdout, stderr, options);
     std::fclose(input);
     return status;
 }
 
-int Run(int argc, char** argv) {
-    const std::string_view command = argc >= 2 ? argv[1] : "";
-    if (argc == 2 && (command == "--help" || command == "-h")) {
-        std::fputs(brimsel::cli::kHelp, stdout);
-        return 0;
+int Lint(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    const CommandHelp* command = FindCommand("lint");
+    if (!Read(argc, argv, command, {{"--json"}, {"--kind", true}, {"--help"}}, 0, static_cast<std::size_t>(-1),
+              arguments, status))
+        return status;
+    brimsel::cli::LintOptions options;
+    options.json = arguments.Has("--json");
+    if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
+        options.kind = brimsel::cli::KindOfKeyword(kind);
+        if (!options.kind)
+            return UsageError("lint: --kind \"" + std::string(kind) + "\" is none of " + brimsel::cli::KindKeywords(),
+                              command);
     }
-    if (command == "check" && argc >= 3 && std::string_view(argv[2]) == "--explain")
-        return argc == 6 ? ExplainCheck(argv[3], argv[4], argv[5]) : UsageError();
-    if (command == "check" && argc == 5) return Check(argv[2], argv[3], argv[4]);
-    if (command == "batch" && argc <= 4) return Batch(argc, argv);
-    return UsageError();
+    BinaryStreams();
+    const std::vector<std::string> paths(arguments.operands.begin(), arguments.operands.end());
+    return brimsel::cli::RunLint(paths, stdin, stdout, stderr, options);
+}
+
+int Compare(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    const CommandHelp* command = FindCommand("compare");
+    if (!Read(argc, argv, command, {{"--help"}}, 3, 3, arguments, status)) return status;
+    const auto relation = brimsel::cli::OperatorOf(arguments.operands[1]);
+    if (!relation)
+        return UsageError("compare: \"" + std::string(arguments.operands[1]) + "\" is none of lt le eq ne ge gt",
+                          command);
+    return brimsel::cli::CompareVersions(arguments.operands[0], *relation, arguments.operands[2]) ? 0 : 1;
+}
+
+int Value(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    if (!Read(argc, argv, FindCommand("value"), {{"--help"}}, 1, 1, arguments, status)) return status;
+    std::fputs(brimsel::cli::DescribeValue(arguments.operands[0]).c_str(), stdout);
+    return 0;
+}
+
+int HelpCommand(int argc, char** argv) {
+    Arguments arguments;
+    int status = 0;
+    const CommandHelp* command = FindCommand("help");
+    if (!Read(argc, argv, command, {{"--help"}}, 0, 1, arguments, status)) return status;
+    if (arguments.operands.empty()) return Help(nullptr);
+    const CommandHelp* asked = FindCommand(arguments.operands[0]);
+    if (asked == nullptr)
+        return UsageError("help: no command \"" + std::string(arguments.operands[0]) + "\"", command);
+    return Help(asked);
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) return UsageError("no command given", nullptr);
+    const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h") return argc == 2 ? Help(nullptr) : UsageError("--help takes no argument", nullptr);
+    if (command == "--version")
+        return argc == 2 ? (std::printf("brimsel %s\n", BRIMSEL_VERSION), 0)
+                         : UsageError("--version takes no argument", nullptr);
+    if (command == "help") return HelpCommand(argc, argv);
+    if (command == "check") return Check(argc, argv);
+    if (command == "batch") return Batch(argc, argv);
+    if (command == "lint") return Lint(argc, argv);
+    if (command == "compare") return Compare(argc, argv);
+    if (command == "value") return Value(argc, argv);
+    return UsageError("unknown command \"" + std::string(command) + "\"", nullptr);
+}
+
+// Whatever the command wrote must have reached standard output, or the run failed.
+int Finish(int status) {
+    int error = 0;
+    const bool written = brimsel::cli::StreamWritten(stdout, error);
+    errno = 0;
+    if (std::fclose(stdout) != 0 && written) error = errno != 0 ? errno : EIO;
+    // A command that failed to write has said so already.
+    if (error == 0 || status == brimsel::cli::kReadOrWriteFailure) return status;
+    brimsel::cli::ReportWriteFailure(stderr, "to standard output", error);
+    return brimsel::cli::kReadOrWriteFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = brimsel::cli::kInternalFailure;
     try {
-        return Run(argc, argv);
+        status = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "brimsel: out of memory: %s\n", std::strerror(ENOMEM));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "brimsel: %s\n", failure.what());
     }
-    return brimsel::cli::kInternalFailure;
+    return Finish(status);
 }

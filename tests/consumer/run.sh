@@ -17,7 +17,7 @@ quietly() {  # quietly LOG COMMAND...: runs COMMAND, showing its output only whe
 quietly "$scratch/install.log" "$cmake" --install "$build" --prefix "$prefix"
 for file in include/brimsel.h lib/libBrimsel.so lib/libBrimsel.so.1 bin/brimsel \
             lib/cmake/Brimsel/BrimselConfig.cmake lib/cmake/Brimsel/BrimselConfigVersion.cmake \
-            lib/pkgconfig/brimsel.pc; do
+            lib/pkgconfig/brimsel.pc share/man/man1/brimsel.1 share/bash-completion/completions/brimsel; do
   [ -e "$prefix/$file" ] || fail "the installed tree lacks $file"
 done
 soname="$(readelf -d "$prefix/lib/libBrimsel.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"

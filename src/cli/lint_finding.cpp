@@ -1,0 +1,52 @@
+// The two forms of a lint finding.
+#include "cli/lint_finding.h"
+
+#include "cli/json.h"
+
+namespace brimsel::cli {
+
+std::string QuotedText(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            quoted += c;
+            continue;
+        }
+        quoted += "\\x";
+        quoted += kHex[byte >> 4];
+        quoted += kHex[byte & 0xF];
+    }
+    quoted += '"';
+    return quoted;
+}
+
+void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
+    out += file;
+    out += ':';
+    out += std::to_string(finding.line);
+    out += ':';
+    out += std::to_string(finding.column);
+    out += ": warning: ";
+    out += finding.message;
+    out += " [";
+    out += finding.name;
+    out += "]\n";
+}
+
+void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding) {
+    out += "{\"file\":";
+    AppendJsonString(out, file);
+    out += ",\"line\":";
+    out += std::to_string(finding.line);
+    out += ",\"column\":";
+    out += std::to_string(finding.column);
+    out += ",\"name\":";
+    AppendJsonString(out, finding.name);
+    out += ",\"message\":";
+    AppendJsonString(out, finding.message);
+    out += "}\n";
+}
+
+}  // namespace brimsel::cli
