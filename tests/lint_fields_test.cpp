@@ -1,4 +1,4 @@
-// lint's reading of texts: the byte sets agree with the checks' answers for every byte, and the
+// lint's reading of texts: the byte sets it tests give the checks' answers for every byte, and the
 // fields are those that the kinds' parsers give.
 #include <gtest/gtest.h>
 

@@ -19,9 +19,6 @@
 namespace brimsel {
 namespace {
 
-constexpr ByteSet kAddinBytes("-& .");
-constexpr ByteSet kAddinListBytes("-& .,");
-
 void Describe(Trace* trace, std::string_view label, const AddinRecord& record) {
     if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",

@@ -19,14 +19,6 @@
 namespace brimsel::cli {
 namespace {
 
-// The checks keep their sets to themselves; these are the same sets, held to the checks' answers by
-// tests/lint_fields_test.cpp for every byte.
-constexpr ByteSet kSystemBytes(" &-.=");
-constexpr ByteSet kOptionBytes("-=& .");
-constexpr ByteSet kOptionListBytes("-=& .,");
-constexpr ByteSet kAddinBytes("-& .");
-constexpr ByteSet kAddinListBytes("-& .,");
-
 bool Within(std::string_view field, std::string_view text) noexcept {
     const std::less_equal<const char*> notAfter;
     return field.data() != nullptr && notAfter(text.data(), field.data()) &&

@@ -19,9 +19,6 @@
 namespace brimsel {
 namespace {
 
-constexpr ByteSet kOptionBytes("-=& .");
-constexpr ByteSet kOptionListBytes("-=& .,");
-
 void Describe(Trace* trace, std::string_view label, const OptionRecord& record) {
     if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",

@@ -17,8 +17,6 @@
 namespace brimsel {
 namespace {
 
-constexpr ByteSet kSystemBytes(" &-.=");
-
 void Describe(Trace* trace, const char* label, const SystemRecord& record) {
     if (trace == nullptr) return;
     Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",
