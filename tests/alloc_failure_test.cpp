@@ -11,7 +11,7 @@
 #include "case_file_fixture.h"
 #include "brimsel.h"
 #include "entry/judge.h"
-#include "shared/trace.h"
+#include "cli/trace_lines.h"
 #include "support/counting_heap.h"
 
 namespace brimsel {
@@ -56,7 +56,7 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
 
 // Whether the call ends because a text is malformed, as its trace says.
 bool IsMalformed(const Call& call) {
-    Trace trace;
+    cli::TraceLines trace;
     Judge(call.candidate, call.installed, call.kind, &trace);
     for (const std::string& line : trace.lines)
         if (line.starts_with("rule: malformed: ")) return true;
@@ -72,7 +72,7 @@ HeapTally Untraced(const Call& call, long failAt, int& result) {
 HeapTally Traced(const Call& call, long failAt, int& result) {
     HeapWatch watch(failAt);
     {
-        Trace trace;
+        cli::TraceLines trace;
         result = Judge(call.candidate, call.installed, call.kind, &trace);
     }
     return watch.Tally();

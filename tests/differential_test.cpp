@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case_file_fixture.h"
+#include "cli/trace_lines.h"
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
@@ -55,7 +56,7 @@ public:
         const ExactText c(candidate), i(installed), k(kind);
         const int expected = reference::Versioncheck(c.get(), i.get(), k.get());
         const int untraced = Versioncheck(c.get(), i.get(), k.get());
-        Trace trace;
+        cli::TraceLines trace;
         const int traced = Judge(c.get(), i.get(), k.get(), &trace);
         ++calls_;
         if (untraced == expected && traced == expected) return;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "brimsel.h"
+#include "cli/trace_lines.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
@@ -100,7 +101,7 @@ const brimsel::KindEntry* KindOf(const Call& call) {
 }
 
 // The number N of the trace line "entry N decides", or 0.
-std::size_t DecidingEntry(const brimsel::Trace& trace) {
+std::size_t DecidingEntry(const brimsel::cli::TraceLines& trace) {
     constexpr std::string_view kHead = "entry ";
     constexpr std::string_view kTail = " decides";
     for (const std::string& line : trace.lines) {
@@ -121,7 +122,7 @@ std::size_t EndOfEntry(std::string_view list, std::size_t number) {
 }
 
 void CheckEntriesBehindTheDecidingOne(const Call& call, int got, const brimsel::KindEntry& kind) {
-    brimsel::Trace trace;
+    brimsel::cli::TraceLines trace;
     brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &trace);
     const std::size_t deciding = DecidingEntry(trace);
     if (deciding == 0) return;
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
-        brimsel::Trace trace;
+        brimsel::cli::TraceLines trace;
         const int traced = brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &trace);
         if (traced != got) Fail("a trace never changes the answer", call, traced);
     }

@@ -14,6 +14,6 @@ inline constexpr ByteSet kAddinListBytes("-& .,");
 
 // Returns a result code; a malformed text that is reached answers RESULT_INVALID.
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
-               Trace* trace = nullptr);
+               Trace* trace = nullptr) noexcept;
 
 }  // namespace brimsel

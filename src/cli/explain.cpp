@@ -5,12 +5,12 @@
 
 #include "entry/judge.h"
 #include "shared/result_name.h"
-#include "shared/trace.h"
+#include "cli/trace_lines.h"
 
 namespace brimsel::cli {
 
 Explanation Explain(const char* candidate, const char* installed, const char* kind) {
-    Trace trace;
+    TraceLines trace;
     Explanation explanation;
     explanation.result = Judge(candidate, installed, kind, &trace);
     explanation.lines = std::move(trace.lines);

@@ -1,8 +1,7 @@
-// Judge: the empty-text rules, the kind table and the one catch-all.
+// Judge: the empty-text rules and the kind table.
 #include "entry/judge.h"
 
 #include <cstring>
-#include <exception>
 #include <string_view>
 
 #include "brimsel.h"
@@ -16,15 +15,7 @@ std::string_view TextOf(const char* text) noexcept {
     return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
 }
 
-void NoteFailure(Trace* trace, const char* what) noexcept {
-    try {
-        Verdict(trace, 0, "malformed: ", what);
-    } catch (...) {
-        // The trace is best effort; the answer stays RESULT_INVALID.
-    }
-}
-
-int Dispatch(std::string_view candidate, std::string_view installed, const char* kind, Trace* trace) {
+int Dispatch(std::string_view candidate, std::string_view installed, const char* kind, Trace* trace) noexcept {
     if (candidate.empty() && installed.empty())
         return Verdict(trace, RESULT_SKIP, "both texts are empty");
     if (candidate.empty()) return Verdict(trace, RESULT_INVALID, "the candidate is empty");
@@ -39,14 +30,7 @@ int Dispatch(std::string_view candidate, std::string_view installed, const char*
 }  // namespace
 
 int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept {
-    try {
-        return Dispatch(TextOf(candidate), TextOf(installed), kind, trace);
-    } catch (const std::exception& failure) {
-        NoteFailure(trace, failure.what());
-    } catch (...) {
-        NoteFailure(trace, "unknown failure");
-    }
-    return RESULT_INVALID;
+    return Dispatch(TextOf(candidate), TextOf(installed), kind, trace);
 }
 
 }  // namespace brimsel

@@ -5,7 +5,7 @@
 
 namespace brimsel {
 
-// Null texts count as empty; every failure inside becomes RESULT_INVALID.
+// Null texts count as empty; nothing inside raises, and a malformed text answers RESULT_INVALID.
 int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept;
 
 }  // namespace brimsel

@@ -14,7 +14,7 @@
 
 namespace brimsel {
 
-using KindCheck = int (*)(std::string_view candidate, std::string_view installed, int mode, Trace* trace);
+using KindCheck = int (*)(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept;
 
 struct KindEntry {
     std::string_view keyword;

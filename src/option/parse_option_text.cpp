@@ -1,19 +1,13 @@
-// ParseOptionText: a short text is marked once and read from its marks, a long one cut by SplitText.
+// ParseOptionText: the rules over the pieces that SplitText cuts.
 #include "option/parse_option_text.h"
-
-#include "text/byte_marks.h"
-#include "text/marked_cut.h"
-#include "text/requirement.h"
 
 namespace brimsel {
 
-ParseStatus ReadOptionByRules(OptionRecord& record, std::string_view text, const OptionMarks& marks) {
-    return ReadOptionText(record, text, MarkedCut<'&', ' ', '=', '-'>(text, marks));
-}
-
-ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) {
-    if (text.size() <= kMarkedTextMax) return ReadOptionMarked(record, text, MarkBytes<'&', ' ', '=', '-'>(text));
-    return ReadOptionText(record, text, SplitCut{});
+ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) noexcept {
+    const auto parts = FirstTwo(text, '&');
+    const auto mainPieces = parts.count >= 1 ? FirstTwo(parts.piece[0], '=') : LeadingPieces<2>{};
+    const auto headPieces = mainPieces.count >= 1 ? FirstTwo(mainPieces.piece[0], '-') : LeadingPieces<2>{};
+    return AssignOption(record, parts, RequirementWords(parts), mainPieces, headPieces);
 }
 
 }  // namespace brimsel

@@ -1,19 +1,12 @@
-// Trace: an optional record of how a check reached its result, for explaining verdicts.
+// Trace: where a traced call tells how its check reached the result; the sink formats, the library does not.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace brimsel {
-
-// Lines that a check writes when it is given a trace; the exported call never passes one.
-struct Trace {
-    std::vector<std::string> lines;
-};
 
 // A text shown in quotes in a trace line.
 struct Quoted {
@@ -26,54 +19,61 @@ struct ByteAt {
     std::size_t offset;
 };
 
+// A text followed by a number, or the text alone when the number is 0 ("entry 3", "candidate").
+struct Labeled {
+    std::string_view text;
+    std::size_t number;
+};
+
+// One piece of a trace line, as the check hands it over: no string is made inside the library.
+struct TracePiece {
+    enum class Kind : std::uint8_t { kText, kQuoted, kNumber, kByteAt, kLabeled };
+    Kind kind;
+    std::string_view text;
+    std::int64_t number;  // the number, the offset of the byte, or the label's number
+};
+
+// Implemented by whoever reads explanations (the command line); the exported call passes none.
+class Trace {
+public:
+    virtual void Line(const TracePiece* pieces, std::size_t count) noexcept = 0;
+
+protected:
+    ~Trace() = default;
+};
+
 namespace trace_detail {
-inline void Append(std::string& out, std::string_view part) { out += part; }
-inline void Append(std::string& out, const char* part) { out += part; }
-inline void Append(std::string& out, Quoted part) {
-    out += '"';
-    out += part.text;
-    out += '"';
+constexpr TracePiece PieceOf(std::string_view text) noexcept { return {TracePiece::Kind::kText, text, 0}; }
+constexpr TracePiece PieceOf(const char* text) noexcept { return {TracePiece::Kind::kText, text, 0}; }
+constexpr TracePiece PieceOf(Quoted quoted) noexcept { return {TracePiece::Kind::kQuoted, quoted.text, 0}; }
+constexpr TracePiece PieceOf(ByteAt byte) noexcept {
+    return {TracePiece::Kind::kByteAt, byte.text, static_cast<std::int64_t>(byte.offset)};
 }
-inline void Append(std::string& out, ByteAt part) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(part.text[part.offset]);
-    const bool shown = byte > 0x20 && byte < 0x7F && byte != '"';
-    out += "the byte ";
-    if (shown) {
-        out += '"';
-        out += static_cast<char>(byte);
-        out += "\" (";
-    }
-    out += "0x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-    if (shown) out += ')';
-    out += " at offset ";
-    out += std::to_string(part.offset);
+constexpr TracePiece PieceOf(Labeled labeled) noexcept {
+    return {TracePiece::Kind::kLabeled, labeled.text, static_cast<std::int64_t>(labeled.number)};
 }
 template <std::integral Number>
-void Append(std::string& out, Number part) {
-    out += std::to_string(static_cast<std::int64_t>(part));
+constexpr TracePiece PieceOf(Number number) noexcept {
+    return {TracePiece::Kind::kNumber, {}, static_cast<std::int64_t>(number)};
 }
 
 // Out of line and cold, so that an untraced call pays one test per note and keeps its code tight.
 template <class... Parts>
-[[gnu::noinline, gnu::cold]] void WriteNote(Trace& trace, const Parts&... parts) {
-    std::string line;
-    (Append(line, parts), ...);
-    trace.lines.push_back(std::move(line));
+[[gnu::noinline, gnu::cold]] void WriteNote(Trace& trace, const Parts&... parts) noexcept {
+    const TracePiece pieces[] = {PieceOf(parts)...};
+    trace.Line(pieces, sizeof...(Parts));
 }
 }  // namespace trace_detail
 
 template <class... Parts>
-[[gnu::always_inline]] inline void Note(Trace* trace, const Parts&... parts) {
+[[gnu::always_inline]] inline void Note(Trace* trace, const Parts&... parts) noexcept {
     if (trace != nullptr) [[unlikely]]
         trace_detail::WriteNote(*trace, parts...);
 }
 
 // Records the rule that gave a result and returns that result.
 template <class... Parts>
-[[gnu::always_inline]] inline int Verdict(Trace* trace, int result, const Parts&... parts) {
+[[gnu::always_inline]] inline int Verdict(Trace* trace, int result, const Parts&... parts) noexcept {
     Note(trace, "rule: ", parts...);
     return result;
 }

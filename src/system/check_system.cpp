@@ -4,11 +4,11 @@
 #include <cstddef>
 
 #include "brimsel.h"
+#include "shared/describe.h"
 #include "shared/mode.h"
 #include "shared/not_read.h"
 #include "shared/nothing_installed.h"
 #include "system/parse_system_text.h"
-#include "system/system_record.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/same_text.h"
@@ -17,26 +17,18 @@
 namespace brimsel {
 namespace {
 
-void Describe(Trace* trace, const char* label, const SystemRecord& record) {
-    if (trace == nullptr) return;
-    Note(trace, label, ": name ", Quoted{record.name}, ", version ", Quoted{record.version}, " (",
-         DigitValue(record.version), "), requires name ", Quoted{record.requiredName},
-         ", version ", Quoted{record.requiredVersion}, " (", DigitValue(record.requiredVersion),
-         ")");
-}
-
 int Outside(Trace* trace, const char* label, std::string_view text, std::size_t offset) {
     return Verdict(trace, RESULT_INVALID, "the ", label, " holds ", ByteAt{text, offset}, ", outside the SYSTEM set");
 }
 
 // A short text from the marks of its byte test, a longer one cut by SplitText.
-ParseStatus Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) {
+ParseStatus Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) noexcept {
     return tested.marked ? ReadSystemMarked(record, text, tested.marks) : ParseSystemText(record, text);
 }
 
 }  // namespace
 
-int CheckSystem(std::string_view candidate, std::string_view installed, int mode, Trace* trace) {
+int CheckSystem(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept {
     if (installed.empty()) return NothingInstalled(mode, trace);
     const auto candidateTested = TestAndMark<kSystemBytes, '&', ' '>(candidate);
     if (candidateTested.firstOutside != std::string_view::npos)
@@ -50,11 +42,11 @@ int CheckSystem(std::string_view candidate, std::string_view installed, int mode
     Note(trace, "parsing the candidate ", Quoted{candidate});
     if (const ParseStatus s = Parse(candidateRecord, candidate, candidateTested); s != ParseStatus::kRead)
         return NotRead(trace, s, 0);
-    if (trace != nullptr) Describe(trace, "candidate", candidateRecord);
+    Describe(trace, Whose{"candidate"}, candidateRecord);
     Note(trace, "parsing the installed text ", Quoted{installed});
     if (const ParseStatus s = Parse(installedRecord, installed, installedTested); s != ParseStatus::kRead)
         return NotRead(trace, s, 0);
-    if (trace != nullptr) Describe(trace, "installed", installedRecord);
+    Describe(trace, Whose{"installed"}, installedRecord);
 
     const int candidateValue = DigitValue(candidateRecord.version);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);

@@ -13,6 +13,6 @@ inline constexpr ByteSet kSystemBytes(" &-.=");
 
 // Returns a result code; a malformed text answers RESULT_INVALID.
 int CheckSystem(std::string_view candidate, std::string_view installed, int mode,
-                Trace* trace = nullptr);
+                Trace* trace = nullptr) noexcept;
 
 }  // namespace brimsel

@@ -1,18 +1,12 @@
-// ParseSystemText: a short text is marked once and read from its marks, a long one cut by SplitText.
+// ParseSystemText: the rules over the pieces that SplitText cuts.
 #include "system/parse_system_text.h"
-
-#include "text/byte_marks.h"
-#include "text/marked_cut.h"
 
 namespace brimsel {
 
-ParseStatus ReadSystemByRules(SystemRecord& record, std::string_view text, const SystemMarks& marks) {
-    return ReadSystemText(record, text, MarkedCut<'&', ' '>(text, marks));
-}
-
-ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) {
-    if (text.size() <= kMarkedTextMax) return ReadSystemMarked(record, text, MarkBytes<'&', ' '>(text));
-    return ReadSystemText(record, text, SplitCut{});
+ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) noexcept {
+    const auto parts = FirstTwo(text, '&');
+    const auto mainTokens = parts.count >= 1 ? FirstTwo(parts.piece[0], ' ') : LeadingPieces<2>{};
+    return AssignSystem(record, parts, mainTokens, RequirementWords(parts));
 }
 
 }  // namespace brimsel

@@ -26,6 +26,7 @@ template <const ByteSet& Set, char Separator, char... Inner>
 class MarkedList {
 public:
     using Marks = std::array<std::uint64_t, sizeof...(Inner)>;
+    static constexpr const ByteSet& kSet = Set;
 
     struct Entry {
         std::string_view text;

@@ -165,11 +165,9 @@ inline Pieces SplitText(std::string_view text, std::string_view delimiters) noex
     return Pieces(text, delimiters);
 }
 
-// The first two pieces of a text cut at one delimiter byte; the cutter that a text of any length takes.
-struct SplitCut {
-    LeadingPieces<2> operator()(std::string_view text, char delimiter) const noexcept {
-        return SplitText(text, std::string_view(&delimiter, 1)).Leading<2>();
-    }
-};
+// The first two pieces of a text cut at one delimiter byte.
+inline LeadingPieces<2> FirstTwo(std::string_view text, char delimiter) noexcept {
+    return SplitText(text, std::string_view(&delimiter, 1)).Leading<2>();
+}
 
 }  // namespace brimsel

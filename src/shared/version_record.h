@@ -1,4 +1,4 @@
-// SystemRecord: the parsed fields of a SYSTEM version text.
+// VersionRecord: the parsed fields of a SYSTEM or an ADD-IN version text, which are the same four.
 #pragma once
 
 #include <string_view>
@@ -6,7 +6,7 @@
 namespace brimsel {
 
 // Fields are views into the parsed text, which outlives the record within one call.
-struct SystemRecord {
+struct VersionRecord {
     std::string_view name;
     std::string_view version;
     std::string_view requiredName;

@@ -1,4 +1,4 @@
-// The three parsers give, on generated texts, exactly what their rules give when cut by SplitText.
+// The plain-shape readers give, on generated texts, exactly what the rules give when SplitText cuts the text.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -26,40 +26,40 @@ void ExpectSameParse(std::string_view text) {
     {
         OptionRecord got;
         OptionRecord expected;
-        const ParseStatus a = ParseOptionText(got, text);
-        const ParseStatus b = ReadOptionText(expected, text, SplitCut{});
+        const ParseStatus a = ReadOptionMarked(got, text, MarkBytes<'&', ' ', '=', '-'>(text));
+        const ParseStatus b = ParseOptionText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                 SameField(got.version, expected.version) &&
                                                 SameField(got.state, expected.state) && got.isOn == expected.isOn &&
                                                 SameField(got.requiredName, expected.requiredName) &&
                                                 SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
     }
     {
         AddinRecord got;
         AddinRecord expected;
-        const ParseStatus a = ParseAddinText(got, text);
-        const ParseStatus b = ReadAddinText(expected, text, SplitCut{});
+        const ParseStatus a = ReadAddinMarked(got, text, MarkBytes<'&', ' ', '-'>(text));
+        const ParseStatus b = ParseAddinText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
     }
     {
         SystemRecord got;
         SystemRecord expected;
-        const ParseStatus a = ParseSystemText(got, text);
-        const ParseStatus b = ReadSystemText(expected, text, SplitCut{});
+        const ParseStatus a = ReadSystemMarked(got, text, MarkBytes<'&', ' '>(text));
+        const ParseStatus b = ParseSystemText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << MalformedReason(a) << ", by SplitText " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
     }
 }
 
-TEST(ParseCutTest, EveryShortTextParsesAsBySplitText) {
+TEST(PlainReaderTest, EveryShortTextReadsAsTheRulesReadIt) {
     constexpr std::size_t kLongest = 7;
     for (std::size_t length = 0; length <= kLongest; ++length) {
         SCOPED_TRACE(testing::Message() << "every text of length " << length);
@@ -67,11 +67,11 @@ TEST(ParseCutTest, EveryShortTextParsesAsBySplitText) {
     }
 }
 
-TEST(ParseCutTest, TextsAroundTheMarkedLengthParseAsBySplitText) {
+TEST(PlainReaderTest, TextsUpToTheMarkedLengthReadAsTheRulesReadThem) {
     // Mostly letters, so that the delimiters fall anywhere in the text and the shapes stay well formed.
     std::mt19937 random(7u);
     std::uniform_int_distribution<std::size_t> pick(0, 3 * kAlphabet.size());
-    for (const std::size_t length : {kMarkedTextMax - 2, kMarkedTextMax - 1, kMarkedTextMax, kMarkedTextMax + 1}) {
+    for (const std::size_t length : {std::size_t{20}, kMarkedTextMax - 2, kMarkedTextMax - 1, kMarkedTextMax}) {
         SCOPED_TRACE(testing::Message() << "random texts of length " << length);
         for (int n = 0; n < 3000; ++n) {
             std::string text(length, 'a');

@@ -1,0 +1,33 @@
+// Describe: a parsed record's fields in the trace, each version with its digit value.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "shared/trace.h"
+#include "text/digit_value.h"
+
+namespace brimsel {
+
+// Whose fields a line shows: "candidate", "installed", or "entry " and the entry's position.
+struct Whose {
+    std::string_view label;
+    std::size_t position = 0;
+};
+
+template <class Record>
+void Describe(Trace* trace, Whose whose, const Record& record) {
+    if (trace == nullptr) return;
+    const auto tail = [&](const auto&... state) {
+        Note(trace, Labeled{whose.label, whose.position}, ": name ", Quoted{record.name}, ", version ",
+             Quoted{record.version}, " (", DigitValue(record.version), ")", state..., ", requires name ",
+             Quoted{record.requiredName}, ", version ", Quoted{record.requiredVersion}, " (",
+             DigitValue(record.requiredVersion), ")");
+    };
+    if constexpr (requires { record.isOn; })
+        tail(", state ", Quoted{record.state}, record.isOn ? " (on)" : " (off)");
+    else
+        tail();
+}
+
+}  // namespace brimsel
