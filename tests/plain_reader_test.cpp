@@ -26,7 +26,8 @@ void ExpectSameParse(std::string_view text) {
     {
         OptionRecord got;
         OptionRecord expected;
-        const ParseStatus a = ReadOptionMarked(got, text, MarkBytes<'&', ' ', '=', '-'>(text));
+        const OptionMarks marksOption = MarkBytes<'&', ' ', '=', '-'>(text);
+        const ParseStatus a = ReadOption(got, text, &marksOption);
         const ParseStatus b = ParseOptionText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                 SameField(got.version, expected.version) &&
@@ -38,7 +39,8 @@ void ExpectSameParse(std::string_view text) {
     {
         AddinRecord got;
         AddinRecord expected;
-        const ParseStatus a = ReadAddinMarked(got, text, MarkBytes<'&', ' ', '-'>(text));
+        const AddinMarks marksAddin = MarkBytes<'&', ' ', '-'>(text);
+        const ParseStatus a = ReadAddin(got, text, &marksAddin);
         const ParseStatus b = ParseAddinText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
@@ -49,7 +51,8 @@ void ExpectSameParse(std::string_view text) {
     {
         SystemRecord got;
         SystemRecord expected;
-        const ParseStatus a = ReadSystemMarked(got, text, MarkBytes<'&', ' '>(text));
+        const SystemMarks marksSystem = MarkBytes<'&', ' '>(text);
+        const ParseStatus a = ReadSystem(got, text, &marksSystem);
         const ParseStatus b = ParseSystemText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&

@@ -3,16 +3,14 @@
 
 #include "addin/parse_addin_text.h"
 #include "brimsel.h"
-#include "shared/describe.h"
 #include "shared/list_walk.h"
 #include "shared/mode.h"
-#include "shared/not_read.h"
 #include "shared/nothing_installed.h"
+#include "shared/read_candidate.h"
 #include "shared/requirement_test.h"
 #include "text/digit_value.h"
 #include "text/marked_list.h"
 #include "text/same_text.h"
-#include "text/text_marks.h"
 
 namespace brimsel {
 namespace {
@@ -23,25 +21,15 @@ using AddinList = MarkedList<kAddinListBytes, ',', '&', ' ', '-'>;
 
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept {
     if (installed.empty()) return NothingInstalled(mode, trace);
-    const auto tested = TestAndMark<kAddinBytes, '&', ' ', '-'>(candidate);
-    if (tested.firstOutside != std::string_view::npos)
-        return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
-                       ", outside the ADD-IN set");
-
     AddinRecord candidateRecord;
-    Note(trace, "parsing the candidate ", Quoted{candidate});
-    const ParseStatus parsed = tested.marked ? ReadAddinMarked(candidateRecord, candidate, tested.marks)
-                                             : ParseAddinText(candidateRecord, candidate);
-    if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, 0);
-    Describe(trace, Whose{"candidate"}, candidateRecord);
+    if (const int r = ReadCandidate<kAddinBytes, '&', ' ', '-'>(candidate, "ADD-IN", trace, candidateRecord, ReadAddin);
+        r != 0)
+        return r;
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     AddinRecord entryRecord;
     return WalkList<AddinList>(
-        installed, "ADD-IN", trace, entryRecord,
-        [](AddinRecord& record, const AddinList::Entry& entry) {
-            return entry.marked ? ReadAddinMarked(record, entry.text, entry.marks) : ParseAddinText(record, entry.text);
-        },
+        installed, "ADD-IN", trace, entryRecord, ReadAddin,
         [&](const AddinRecord& entry) { return entry.name.empty() || SameText(entry.name, candidateRecord.name); },
         [&](const AddinRecord& entry, std::size_t position) {
             Note(trace, "entry ", position, " decides");

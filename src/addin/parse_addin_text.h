@@ -42,15 +42,16 @@ ParseStatus ParseAddinText(AddinRecord& record, std::string_view text) noexcept;
 // The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
 using AddinMarks = std::array<std::uint64_t, 3>;
 
-// As ParseAddinText, for a short text whose marks were made already: the plain shape (each level cut at
-// no delimiter, or at one with bytes on both sides) is cut straight off the marks.
-[[gnu::always_inline]] inline ParseStatus ReadAddinMarked(AddinRecord& record, std::string_view text,
-                                                          const AddinMarks& marks) noexcept {
+// As ParseAddinText; for a short text whose marks were made already (marks not null), the plain shape
+// (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.
+[[gnu::always_inline]] inline ParseStatus ReadAddin(AddinRecord& record, std::string_view text,
+                                                    const AddinMarks* marks) noexcept {
+    if (marks == nullptr) return ParseAddinText(record, text);
     const std::size_t size = text.size();
     std::size_t amp = 0;
     std::size_t space = 0;
     std::size_t dash = 0;
-    if (PlainRequirementCut(marks[0], marks[1], size, amp, space) && PlainCut(marks[2], amp, dash)) [[likely]]
+    if (PlainRequirementCut((*marks)[0], (*marks)[1], size, amp, space) && PlainCut((*marks)[2], amp, dash)) [[likely]]
         return AssignAddin(record, PlainPieces(text, 0, amp, size),
                            amp == size ? LeadingPieces<2>{} : PlainPieces(text, amp + 1, space, size),
                            PlainPieces(text, 0, dash, amp));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli/byte_shown.h"
 #include "cli/escapes.h"
 #include "cli/lint_finding.h"
 
@@ -11,22 +12,6 @@ namespace {
 
 std::size_t OffsetIn(std::string_view field, std::string_view text) noexcept {
     return static_cast<std::size_t>(field.data() - text.data());
-}
-
-std::string ByteShown(unsigned char byte) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    const bool printable = byte > 0x20 && byte < 0x7F && byte != '"';
-    std::string shown;
-    if (printable) {
-        shown += '"';
-        shown += static_cast<char>(byte);
-        shown += "\" (";
-    }
-    shown += "0x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-    if (printable) shown += ')';
-    return shown;
 }
 
 bool HasDigit(std::string_view text) noexcept {

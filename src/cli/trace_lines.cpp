@@ -3,23 +3,14 @@
 
 #include <string_view>
 
+#include "cli/byte_shown.h"
+
 namespace brimsel::cli {
 namespace {
 
 void AppendByte(std::string& out, std::string_view text, std::size_t offset) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(text[offset]);
-    const bool shown = byte > 0x20 && byte < 0x7F && byte != '"';
     out += "the byte ";
-    if (shown) {
-        out += '"';
-        out += static_cast<char>(byte);
-        out += "\" (";
-    }
-    out += "0x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-    if (shown) out += ')';
+    out += ByteShown(static_cast<unsigned char>(text[offset]));
     out += " at offset ";
     out += std::to_string(offset);
 }

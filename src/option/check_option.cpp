@@ -4,16 +4,14 @@
 #include "brimsel.h"
 #include "option/option_record.h"
 #include "option/parse_option_text.h"
-#include "shared/describe.h"
 #include "shared/list_walk.h"
 #include "shared/mode.h"
-#include "shared/not_read.h"
 #include "shared/nothing_installed.h"
+#include "shared/read_candidate.h"
 #include "shared/requirement_test.h"
 #include "text/digit_value.h"
 #include "text/marked_list.h"
 #include "text/same_text.h"
-#include "text/text_marks.h"
 
 namespace brimsel {
 namespace {
@@ -59,17 +57,10 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, int candida
 
 int CheckOption(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept {
     if (installed.empty()) return NothingInstalled(mode, trace);
-    const auto tested = TestAndMark<kOptionBytes, '&', ' ', '=', '-'>(candidate);
-    if (tested.firstOutside != std::string_view::npos)
-        return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
-                       ", outside the OPTION set");
-
     OptionRecord candidateRecord;
-    Note(trace, "parsing the candidate ", Quoted{candidate});
-    const ParseStatus parsed = tested.marked ? ReadOptionMarked(candidateRecord, candidate, tested.marks)
-                                             : ParseOptionText(candidateRecord, candidate);
-    if (parsed != ParseStatus::kRead) return NotRead(trace, parsed, 0);
-    Describe(trace, Whose{"candidate"}, candidateRecord);
+    if (const int r = ReadCandidate<kOptionBytes, '&', ' ', '=', '-'>(candidate, "OPTION", trace, candidateRecord, ReadOption);
+        r != 0)
+        return r;
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     const auto otherRequiredName = [&](const OptionRecord& entry) {
@@ -78,10 +69,7 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
     };
     OptionRecord entryRecord;
     return WalkList<OptionList>(
-        installed, "OPTION", trace, entryRecord,
-        [](OptionRecord& record, const OptionList::Entry& entry) {
-            return entry.marked ? ReadOptionMarked(record, entry.text, entry.marks) : ParseOptionText(record, entry.text);
-        },
+        installed, "OPTION", trace, entryRecord, ReadOption,
         [&](const OptionRecord& entry) {
             return otherRequiredName(entry) || entry.name.empty() || SameText(entry.name, candidateRecord.name);
         },

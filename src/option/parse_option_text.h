@@ -48,17 +48,18 @@ ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) noexcep
 // The marks of "&", " ", "=" and "-" in a text of at most kMarkedTextMax bytes.
 using OptionMarks = std::array<std::uint64_t, 4>;
 
-// As ParseOptionText, for a short text whose marks were made already: the plain shape (each level cut at
-// no delimiter, or at one with bytes on both sides) is cut straight off the marks.
-[[gnu::always_inline]] inline ParseStatus ReadOptionMarked(OptionRecord& record, std::string_view text,
-                                                           const OptionMarks& marks) noexcept {
+// As ParseOptionText; for a short text whose marks were made already (marks not null), the plain shape
+// (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.
+[[gnu::always_inline]] inline ParseStatus ReadOption(OptionRecord& record, std::string_view text,
+                                                     const OptionMarks* marks) noexcept {
+    if (marks == nullptr) return ParseOptionText(record, text);
     const std::size_t size = text.size();
     std::size_t amp = 0;
     std::size_t space = 0;
     std::size_t equals = 0;
     std::size_t dash = 0;
-    if (PlainRequirementCut(marks[0], marks[1], size, amp, space) && PlainCut(marks[2], amp, equals) &&
-        PlainCut(marks[3], equals, dash)) [[likely]]
+    if (PlainRequirementCut((*marks)[0], (*marks)[1], size, amp, space) && PlainCut((*marks)[2], amp, equals) &&
+        PlainCut((*marks)[3], equals, dash)) [[likely]]
         return AssignOption(record, PlainPieces(text, 0, amp, size),
                             amp == size ? LeadingPieces<2>{} : PlainPieces(text, amp + 1, space, size),
                             PlainPieces(text, 0, equals, amp), PlainPieces(text, 0, dash, equals));

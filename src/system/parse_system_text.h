@@ -32,16 +32,17 @@ ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) noexcep
 // The marks of "&" and " " in a text of at most kMarkedTextMax bytes.
 using SystemMarks = std::array<std::uint64_t, 2>;
 
-// As ParseSystemText, for a short text whose marks were made already: the plain shape (each level cut at
-// no delimiter, or at one with bytes on both sides) is cut straight off the marks.
-[[gnu::always_inline]] inline ParseStatus ReadSystemMarked(SystemRecord& record, std::string_view text,
-                                                           const SystemMarks& marks) noexcept {
+// As ParseSystemText; for a short text whose marks were made already (marks not null), the plain shape
+// (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.
+[[gnu::always_inline]] inline ParseStatus ReadSystem(SystemRecord& record, std::string_view text,
+                                                     const SystemMarks* marks) noexcept {
+    if (marks == nullptr) return ParseSystemText(record, text);
     const std::size_t size = text.size();
     std::size_t amp = 0;
     std::size_t space = 0;
     std::size_t requiredSpace = 0;
-    if (size > 0 && PlainCutToEnd(marks[0], 0, size, amp) && PlainCut(marks[1], amp, space) &&
-        (amp == size || PlainCutToEnd(marks[1], amp + 1, size, requiredSpace))) [[likely]]
+    if (size > 0 && PlainCutToEnd((*marks)[0], 0, size, amp) && PlainCut((*marks)[1], amp, space) &&
+        (amp == size || PlainCutToEnd((*marks)[1], amp + 1, size, requiredSpace))) [[likely]]
         return AssignSystem(record, PlainPieces(text, 0, amp, size), PlainPieces(text, 0, space, amp),
                             amp == size ? LeadingPieces<2>{} : PlainPieces(text, amp + 1, requiredSpace, size));
     return ParseSystemText(record, text);

@@ -1,0 +1,10 @@
+// ByteShown: a byte as explanations and lint show it, "\"_\" (0x5F)", or "0xE9" when it does not print.
+#pragma once
+
+#include <string>
+
+namespace brimsel::cli {
+
+std::string ByteShown(unsigned char byte);
+
+}  // namespace brimsel::cli

@@ -1,0 +1,33 @@
+// ReadCandidate: the byte test and the parse of a candidate, which OPTION and ADD-IN share.
+#pragma once
+
+#include <string_view>
+
+#include "brimsel.h"
+#include "shared/describe.h"
+#include "shared/not_read.h"
+#include "shared/parse_status.h"
+#include "shared/trace.h"
+#include "text/byte_set.h"
+#include "text/text_marks.h"
+
+namespace brimsel {
+
+// 0 when the candidate holds only the kind's bytes and read into record by read(record, text, marks or
+// null); else the result that answers the call.
+template <const ByteSet& Bytes, char... Delimiters, class Record, class Marks>
+int ReadCandidate(std::string_view candidate, std::string_view kindName, Trace* trace, Record& record,
+                  ParseStatus (*read)(Record&, std::string_view, const Marks*) noexcept) noexcept {
+    const auto tested = TestAndMark<Bytes, Delimiters...>(candidate);
+    if (tested.firstOutside != std::string_view::npos)
+        return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
+                       ", outside the ", kindName, " set");
+    Note(trace, "parsing the candidate ", Quoted{candidate});
+    if (const ParseStatus parsed = read(record, candidate, tested.marked ? &tested.marks : nullptr);
+        parsed != ParseStatus::kRead)
+        return NotRead(trace, parsed, 0);
+    Describe(trace, Whose{"candidate"}, record);
+    return 0;
+}
+
+}  // namespace brimsel
