@@ -53,3 +53,27 @@ build_preset() {
     cat "$logfile" >&2; return 1
   fi
 }
+
+# windows_leg PRESET ARCH: cross-builds a Windows preset and runs its tests under Wine (ARCH: win32 or win64).
+windows_leg() {
+  local preset="$1" arch="$2" dir="$BRIMSEL_ROOT/build/$1" status=0
+  local prefix="$dir/wine-prefix"
+  log "$preset: build"
+  build_preset "$preset"
+  # Tests start Wine in parallel: the prefix must exist and be settled before the first of them.
+  if [ ! -f "$prefix/system.reg" ]; then
+    log "$preset: wine prefix"
+    "$BRIMSEL_ROOT/cmake/wine-run.sh" "$arch" "$prefix" wineboot --init >"$dir/wineboot.log" 2>&1 || {
+      cat "$dir/wineboot.log" >&2
+      return 1
+    }
+  fi
+  WINEPREFIX="$prefix" wineserver -w
+  log "$preset: ctest"
+  # Under load a Wine process now and then crashes in its exit after every check has passed; a second
+  # run of that test tells such a crash from a real failure, which fails again.
+  ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" --repeat until-pass:2 || status=$?
+  # Leaves no Wine server behind once the tests are done.
+  WINEPREFIX="$prefix" wineserver -w
+  return "$status"
+}
