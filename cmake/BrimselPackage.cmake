@@ -47,8 +47,11 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${brimsel_runtime_package})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${brimsel_about}
 This package holds the shared library.")
-# ldconfig runs through libc's trigger.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+# ldconfig runs through libc's trigger; the symbols file names the version that brought each export.
+set(BRIMSEL_RUNTIME_PACKAGE ${brimsel_runtime_package})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/symbols.in ${PROJECT_BINARY_DIR}/debian/symbols @ONLY)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
+  ${PROJECT_BINARY_DIR}/debian/symbols)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libbrimsel-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${brimsel_runtime_package} (= ${PROJECT_VERSION})")

@@ -48,6 +48,12 @@ dpkg-deb -e "$packages/libbrimsel1_${version}_${arch}.deb" "$control"
 [ "$(cat "$control/shlibs" 2>/dev/null)" = "libBrimsel 1 libbrimsel1 (>= $version)" ] ||
   fail "libbrimsel1: shlibs is [$(cat "$control/shlibs" 2>/dev/null)]"
 grep -qx 'activate-noawait ldconfig' "$control/triggers" 2>/dev/null || fail "libbrimsel1: no ldconfig trigger"
+[ "$(head -n 1 "$control/symbols" 2>/dev/null)" = "libBrimsel.so.1 libbrimsel1 #MINVER#" ] ||
+  fail "libbrimsel1: the symbols file does not start with its library and package"
+listed="$(sed -n 's/^ \([^@ ]*\)@Base [0-9.]*$/\1/p' "$control/symbols" 2>/dev/null | LC_ALL=C sort)"
+exported="$(nm -D --defined-only "$root/$lib/libBrimsel.so.$version" | awk '$2 ~ /^[TDBRVW]$/ {print $3}' | LC_ALL=C sort)"
+[ -n "$exported" ] && [ "$listed" = "$exported" ] ||
+  fail "libbrimsel1: the symbols file lists [$(echo $listed)], the library exports [$(echo $exported)]"
 [ "$(readlink "$root/$lib/libBrimsel.so")" = libBrimsel.so.1 ] || fail "libBrimsel.so does not lead to libBrimsel.so.1"
 soname="$(readelf -d "$root/$lib/libBrimsel.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 [ "$soname" = libBrimsel.so.1 ] || fail "SONAME is [$soname], expected libBrimsel.so.1"
