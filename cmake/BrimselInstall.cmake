@@ -1,5 +1,7 @@
-# cmake --install: the library and its header, the tool with its man page and bash completion, a
-# CMake package and a pkg-config file.
+# cmake --install: the library and its header, the tool with its man page and bash completion,
+# and for Linux a CMake package and a pkg-config file;
+# for Windows the DLL's import libraries, its export table and the README. Components: runtime,
+# development and tool, one Debian package each.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -8,29 +10,53 @@ set(BRIMSEL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Brimsel CACHE STRING
 set(BRIMSEL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig CACHE STRING
   "Where brimsel.pc is installed, relative to the prefix")
 
-target_include_directories(Brimsel INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set_target_properties(Brimsel PROPERTIES PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/include/brimsel.h)
+# A tree that lacks a built file fails the install before anything is written.
+set(brimsel_install_inputs $<TARGET_FILE:Brimsel> $<TARGET_FILE:brimsel_cli>)
+get_property(brimsel_import_libraries GLOBAL PROPERTY BRIMSEL_IMPORT_LIBRARIES)
+list(APPEND brimsel_install_inputs ${brimsel_import_libraries})
+install(CODE "
+  set(missing \"\")
+  foreach(file IN ITEMS ${brimsel_install_inputs})
+    if(NOT EXISTS \"\${file}\")
+      string(APPEND missing \"\\n  \${file}\")
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR \"Nothing installed: the build tree lacks\${missing}\\n\"
+      \"Build it whole first: cmake --build ${PROJECT_BINARY_DIR}\")
+  endif()" ALL_COMPONENTS)
 
-install(TARGETS Brimsel EXPORT BrimselTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS brimsel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(NOT WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-    RENAME brimsel)
+target_include_directories(Brimsel INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+install(FILES ${PROJECT_SOURCE_DIR}/include/brimsel.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT development)
+install(TARGETS brimsel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+
+if(WIN32)
+  # The linker's own import library binds the plain names only; the import libraries that hosts link are made apart.
+  install(FILES $<TARGET_FILE:Brimsel> DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(FILES ${brimsel_import_libraries} ${PROJECT_BINARY_DIR}/Brimsel.def
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT development)
+  return()
 endif()
 
-install(EXPORT BrimselTargets NAMESPACE Brimsel:: DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR})
+if(NOT BRIMSEL_DEBIAN_PACKAGES)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/doc/brimsel.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME brimsel COMPONENT tool)
+
+install(TARGETS Brimsel EXPORT BrimselTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+
+install(EXPORT BrimselTargets NAMESPACE Brimsel:: DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR} COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/BrimselConfig.cmake.in
   ${PROJECT_BINARY_DIR}/BrimselConfig.cmake
   INSTALL_DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/BrimselConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/BrimselConfig.cmake ${PROJECT_BINARY_DIR}/BrimselConfigVersion.cmake
-  DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR})
+  DESTINATION ${BRIMSEL_INSTALL_CMAKEDIR} COMPONENT development)
 
 # brimsel.pc finds the prefix from its own place, so an installed tree may be moved.
 if(IS_ABSOLUTE "${BRIMSEL_INSTALL_PKGCONFIGDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}"
@@ -46,4 +72,4 @@ else()
   set(BRIMSEL_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/brimsel.pc.in ${PROJECT_BINARY_DIR}/brimsel.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/brimsel.pc DESTINATION ${BRIMSEL_INSTALL_PKGCONFIGDIR})
+install(FILES ${PROJECT_BINARY_DIR}/brimsel.pc DESTINATION ${BRIMSEL_INSTALL_PKGCONFIGDIR} COMPONENT development)

@@ -15,8 +15,11 @@
 #define BRIMSEL_API
 #endif
 
-#ifdef __cplusplus
+/* C++11 and later say noexcept; older C++ compilers (Visual C++ before 2015 among them) know throw(). */
+#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900))
 #define BRIMSEL_NOEXCEPT noexcept
+#elif defined(__cplusplus)
+#define BRIMSEL_NOEXCEPT throw()
 #else
 #define BRIMSEL_NOEXCEPT
 #endif

@@ -53,3 +53,34 @@ build_preset() {
     cat "$logfile" >&2; return 1
   fi
 }
+
+# wine_prefix ARCH PREFIX: makes the Wine prefix (ARCH: win32 or win64) when it is missing, and waits until it is settled.
+wine_prefix() {
+  local arch="$1" prefix="$2"
+  if [ ! -f "$prefix/system.reg" ]; then
+    log "wine prefix ${prefix#"$BRIMSEL_ROOT"/}"
+    mkdir -p "$prefix"
+    "$BRIMSEL_ROOT/cmake/wine-run.sh" "$arch" "$prefix" wineboot --init >"$prefix/../wineboot.log" 2>&1 || {
+      cat "$prefix/../wineboot.log" >&2
+      return 1
+    }
+  fi
+  WINEPREFIX="$prefix" wineserver -w
+}
+
+# windows_leg PRESET ARCH: cross-builds a Windows preset and runs its tests under Wine (ARCH: win32 or win64).
+windows_leg() {
+  local preset="$1" arch="$2" dir="$BRIMSEL_ROOT/build/$1" status=0
+  local prefix="$dir/wine-prefix"
+  log "$preset: build"
+  build_preset "$preset"
+  # Tests start Wine in parallel: the prefix must exist and be settled before the first of them.
+  wine_prefix "$arch" "$prefix"
+  log "$preset: ctest"
+  # Under load a Wine process now and then crashes in its exit after every check has passed; a second
+  # run of that test tells such a crash from a real failure, which fails again.
+  ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" --repeat until-pass:2 || status=$?
+  # Leaves no Wine server behind once the tests are done.
+  WINEPREFIX="$prefix" wineserver -w
+  return "$status"
+}

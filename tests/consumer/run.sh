@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the build tree into a scratch prefix, then builds and runs a C host against it three
-# ways: the CMake package, pkg-config from CMake, and pkg-config on a plain compiler line.
+# Installs the build tree into a scratch prefix, checks what it holds, then builds and runs C hosts against it.
 set -euo pipefail
 build="$1" scratch="$2" cmake="$3" cc="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,35 +24,5 @@ soname="$(readelf -d "$prefix/lib/libBrimsel.so" | sed -n 's/.*(SONAME).*\[\(.*\
 [ "$("$prefix/bin/brimsel" check "Foo-1.2" "Foo-1.1" ADD-IN)" = "RESULT_APPLY 1" ] ||
   fail "the installed tool does not answer"
 
-# Needs libBrimsel.so.1 and runs as expected.
-check_host() {  # check_host WAY BINARY
-  local needed
-  needed="$(readelf -d "$2" | sed -n 's/.*(NEEDED).*\[\(libBrimsel[^]]*\)\]/\1/p')"
-  [ "$needed" = libBrimsel.so.1 ] || fail "$1: the host needs [$needed], expected libBrimsel.so.1"
-  LD_LIBRARY_PATH="$prefix/lib" "$2" >"$scratch/$1.out" 2>&1 || { cat "$scratch/$1.out" >&2; fail "$1: the host failed"; }
-  echo "$1: $(cat "$scratch/$1.out")"
-}
-
-for way in package pkg-config; do
-  quietly "$scratch/$way-configure.log" env PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
-    "$cmake" -S "$here" -B "$scratch/$way" -DBRIMSEL_VIA="$way" -DCMAKE_C_COMPILER="$cc" \
-    $([ "$way" = package ] && echo "-DCMAKE_PREFIX_PATH=$prefix")
-  quietly "$scratch/$way-build.log" "$cmake" --build "$scratch/$way"
-  check_host "$way" "$scratch/$way/consumer"
-done
-
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-[ "$(pkg-config --modversion brimsel)" = "$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/brimsel.pc")" ] ||
-  fail "pkg-config does not read brimsel.pc"
-# shellcheck disable=SC2046
-quietly "$scratch/cc.log" "$cc" -Wall -Wextra -Wpedantic -Werror -o "$scratch/consumer-cc" "$here/consumer.c" \
-  $(pkg-config --cflags --libs brimsel)
-check_host cc "$scratch/consumer-cc"
-
-# brimsel.pc finds the prefix from its own place: the moved tree still serves.
-mv "$prefix" "$scratch/moved"
-prefix="$scratch/moved"
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-quietly "$scratch/moved-cc.log" "$cc" -o "$scratch/consumer-moved" "$here/consumer.c" $(pkg-config --cflags --libs brimsel)
-check_host moved "$scratch/consumer-moved"
+"$here/build_hosts.sh" "$prefix" lib "$scratch" "$cmake" "$cc"
 echo "installed tree: all checks passed"

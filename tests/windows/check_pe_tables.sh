@@ -10,8 +10,12 @@ headers="$("$objdump" -p "$dll")"
 problems=0
 fail() { echo "$dll: $*" >&2; problems=$((problems + 1)); }
 
-# A 32-bit x86 DLL.
-grep -Eq 'file format pei-i386$' <<<"$headers" || fail "not a PE32 image for i386"
+# A 32-bit x86 or a 64-bit x64 DLL.
+format="$(sed -n 's/.*file format \(pei-[a-z0-9-]*\)$/\1/p' <<<"$headers" | head -n 1)"
+case "$format" in
+  pei-i386 | pei-x86-64) ;;
+  *) fail "not a PE image for i386 or x86-64: ${format:-no format}" ;;
+esac
 awk '/^Characteristics/{p=1; next} p && /^\t/{print; next} {p=0}' <<<"$headers" | grep -qx $'\tDLL' ||
   fail "the DLL characteristic is not set"
 
@@ -70,9 +74,19 @@ check_realigning_stdcall() {
     fail "$what does not return with ret \$0xc (stdcall): $(tail -n 1 <<<"$code")"
 }
 
-check_realigning_stdcall Versioncheck "$(export_rva 0)"
-# The loader enters through the entry point on every notification, with whatever alignment it keeps.
-check_realigning_stdcall "the entry point" "$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$headers")"
+if [ "$format" = pei-i386 ]; then
+  check_realigning_stdcall Versioncheck "$(export_rva 0)"
+  # The loader enters through the entry point on every notification, with whatever alignment it keeps.
+  check_realigning_stdcall "the entry point" "$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$headers")"
+  convention="Versioncheck@1 (stdcall) and func01@2, realigns on entry"
+else
+  # x64 has one convention, in which the caller removes the arguments: no callee-pops return.
+  versioncheck_rva="$(export_rva 0)"
+  [ -n "$versioncheck_rva" ] && versioncheck_code="$(code_at "$versioncheck_rva")" && [ -n "$versioncheck_code" ] ||
+    fail "cannot disassemble Versioncheck"
+  ! grep -Eq '^ret +\$' <<<"${versioncheck_code:-}" || fail "Versioncheck returns with $(grep -E '^ret' <<<"$versioncheck_code")"
+  convention="Versioncheck@1 and func01@2 (x64 convention)"
+fi
 # func01 is plain C: the caller removes the (no) arguments.
 func01_rva="$(export_rva 1)"
 [ -n "$func01_rva" ] && [ "$(code_at "$func01_rva" | tail -n 1 | tr -d ' ')" = 'ret' ] ||
@@ -91,4 +105,4 @@ if [ "$problems" -ne 0 ]; then
   echo "$problems problems in $dll" >&2
   exit 1
 fi
-echo "Brimsel.dll $version: exports Versioncheck@1 (stdcall) and func01@2, realigns on entry; imports from: $(tr '\n' ' ' <<<"$imports")"
+echo "Brimsel.dll $version ($format): exports $convention; imports from: $(tr '\n' ' ' <<<"$imports")"

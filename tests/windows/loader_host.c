@@ -1,7 +1,8 @@
-/* A 32-bit Windows host that loads Brimsel.dll as an updater does and runs the case file through it. */
+/* A Windows host that loads Brimsel.dll as an updater does and runs the case file through it. */
 #include <windows.h>
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -16,9 +17,11 @@ typedef struct boundary_call {
     const char* args[3];
     unsigned int misalign;
     int result;
-    unsigned int sp_before;
-    unsigned int sp_after;
+    uintptr_t sp_before;
+    uintptr_t sp_after;
 } boundary_call;
+
+#if defined(__i386__)
 
 /* Calls a stdcall function of three pointers; sp_after must equal sp_before, since the callee pops. */
 static void call_stdcall3(boundary_call* call) {
@@ -63,6 +66,53 @@ static void call_plain0(boundary_call* call) {
 
 /* Between them the callee is entered with the stack pointer at each of 0, 4, 8 and 12 mod 16. */
 static const unsigned int misalignments[] = {0, 4, 8, 12};
+#elif defined(__x86_64__)
+/* x64 has one convention: the caller aligns the stack to 16 bytes, leaves 32 bytes of shadow space for the
+   register arguments and removes nothing after the call; the stack pointer must come back unchanged. */
+static void call_stdcall3(boundary_call* call) {
+    __asm__ volatile(
+        "movq %%rsp, %%r12\n\t"
+        "andq $-16, %%rsp\n\t"
+        "subq $32, %%rsp\n\t"
+        "movq %%rsp, %c[before](%%rbx)\n\t"
+        "movq %c[arg0](%%rbx), %%rcx\n\t"
+        "movq %c[arg1](%%rbx), %%rdx\n\t"
+        "movq %c[arg2](%%rbx), %%r8\n\t"
+        "call *%c[function](%%rbx)\n\t"
+        "movl %%eax, %c[result](%%rbx)\n\t"
+        "movq %%rsp, %c[after](%%rbx)\n\t"
+        "movq %%r12, %%rsp"
+        :
+        : "b"(call), [before] "i"(offsetof(boundary_call, sp_before)), [after] "i"(offsetof(boundary_call, sp_after)),
+          [arg0] "i"(offsetof(boundary_call, args[0])), [arg1] "i"(offsetof(boundary_call, args[1])),
+          [arg2] "i"(offsetof(boundary_call, args[2])), [function] "i"(offsetof(boundary_call, function)),
+          [result] "i"(offsetof(boundary_call, result))
+        : "rax", "rcx", "rdx", "r8", "r9", "r10", "r11", "r12", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+          "memory", "cc");
+}
+
+static void call_plain0(boundary_call* call) {
+    __asm__ volatile(
+        "movq %%rsp, %%r12\n\t"
+        "andq $-16, %%rsp\n\t"
+        "subq $32, %%rsp\n\t"
+        "movq %%rsp, %c[before](%%rbx)\n\t"
+        "call *%c[function](%%rbx)\n\t"
+        "movl %%eax, %c[result](%%rbx)\n\t"
+        "movq %%rsp, %c[after](%%rbx)\n\t"
+        "movq %%r12, %%rsp"
+        :
+        : "b"(call), [before] "i"(offsetof(boundary_call, sp_before)), [after] "i"(offsetof(boundary_call, sp_after)),
+          [function] "i"(offsetof(boundary_call, function)), [result] "i"(offsetof(boundary_call, result))
+        : "rax", "rcx", "rdx", "r8", "r9", "r10", "r11", "r12", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+          "memory", "cc");
+}
+
+/* The convention fixes the alignment at the call, so there is no other to try. */
+static const unsigned int misalignments[] = {0};
+#else
+#error "the loader host calls across the DLL boundary on x86 and x64 only"
+#endif
 #define MISALIGNMENTS (sizeof misalignments / sizeof misalignments[0])
 
 typedef struct run {
@@ -110,7 +160,7 @@ static void run_cases(run* r) {
             if (call.sp_after != call.sp_before) {
                 char what[128];
                 snprintf(what, sizeof what, "the stack pointer moved by %ld bytes",
-                         (long)call.sp_after - (long)call.sp_before);
+                         (long)((intptr_t)call.sp_after - (intptr_t)call.sp_before));
                 report(r, what, c->line, call.misalign);
             }
             if (call.result != c->expected || call.sp_after != call.sp_before) ++r->failed;
@@ -128,8 +178,8 @@ static FARPROC bind_export(HMODULE library, const char* name, WORD ordinal) {
     const FARPROC by_name = GetProcAddress(library, name);
     const FARPROC by_ordinal = GetProcAddress(library, MAKEINTRESOURCEA(ordinal));
     if (by_name == NULL || by_ordinal == NULL || by_name != by_ordinal) {
-        fprintf(stderr, "%s: by name %#lx, by ordinal %u %#lx\n", name, (unsigned long)by_name, ordinal,
-                (unsigned long)by_ordinal);
+        fprintf(stderr, "%s: by name %p, by ordinal %u %p\n", name, (void*)(uintptr_t)by_name, ordinal,
+                (void*)(uintptr_t)by_ordinal);
         return NULL;
     }
     return by_name;
