@@ -22,14 +22,13 @@ using AddinList = MarkedList<kAddinListBytes, ',', '&', ' ', '-'>;
 int CheckAddin(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept {
     if (installed.empty()) return NothingInstalled(mode, trace);
     AddinRecord candidateRecord;
-    if (const int r = ReadCandidate<kAddinBytes, '&', ' ', '-'>(candidate, "ADD-IN", trace, candidateRecord, ReadAddin);
-        r != 0)
-        return r;
+    const int unread = ReadCandidate<kAddinBytes, ReadAddin, '&', ' ', '-'>(candidate, "ADD-IN", trace, candidateRecord);
+    if (unread != 0) return unread;
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     AddinRecord entryRecord;
-    return WalkList<AddinList>(
-        installed, "ADD-IN", trace, entryRecord, ReadAddin,
+    return WalkList<AddinList, ReadAddin>(
+        installed, "ADD-IN", trace, entryRecord,
         [&](const AddinRecord& entry) { return entry.name.empty() || SameText(entry.name, candidateRecord.name); },
         [&](const AddinRecord& entry, std::size_t position) {
             Note(trace, "entry ", position, " decides");

@@ -58,9 +58,8 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, int candida
 int CheckOption(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept {
     if (installed.empty()) return NothingInstalled(mode, trace);
     OptionRecord candidateRecord;
-    if (const int r = ReadCandidate<kOptionBytes, '&', ' ', '=', '-'>(candidate, "OPTION", trace, candidateRecord, ReadOption);
-        r != 0)
-        return r;
+    const int unread = ReadCandidate<kOptionBytes, ReadOption, '&', ' ', '=', '-'>(candidate, "OPTION", trace, candidateRecord);
+    if (unread != 0) return unread;
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
     const auto otherRequiredName = [&](const OptionRecord& entry) {
@@ -68,8 +67,8 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
                !SameText(entry.requiredName, candidateRecord.requiredName);
     };
     OptionRecord entryRecord;
-    return WalkList<OptionList>(
-        installed, "OPTION", trace, entryRecord, ReadOption,
+    return WalkList<OptionList, ReadOption>(
+        installed, "OPTION", trace, entryRecord,
         [&](const OptionRecord& entry) {
             return otherRequiredName(entry) || entry.name.empty() || SameText(entry.name, candidateRecord.name);
         },

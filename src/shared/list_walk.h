@@ -21,15 +21,14 @@ int OutsideList(std::string_view installed, std::string_view kindName, Trace* tr
                    ", outside the ", kindName, " list set");
 }
 
-// Walks the entries in the order SplitText gives, reading each into record by read(record, text, marks or
+// Walks the entries in the order SplitText gives, reading each into record by Read(record, text, marks or
 // null), until stops(record) says an
 // entry ends the walk; answer(record, position) then gives the result, once the bytes of the entries
 // behind have been tested, so that a byte outside the set anywhere answers RESULT_INVALID first. When no
 // entry stops the walk, none(requiredVersion) answers from the last entry's required version ("0" with
 // no entries). Every parse sets each field but requiredName, which is cleared before it.
-template <class List, class Record, class Stops, class Answer, class None>
-int WalkList(std::string_view installed, std::string_view kindName, Trace* trace, Record& record,
-             ParseStatus (*read)(Record&, std::string_view, const typename List::Marks*) noexcept, Stops stops,
+template <class List, auto Read, class Record, class Stops, class Answer, class None>
+int WalkList(std::string_view installed, std::string_view kindName, Trace* trace, Record& record, Stops stops,
              Answer answer, None none) noexcept {
     std::string_view lastRequiredVersion = "0";
     std::size_t position = 0;
@@ -42,7 +41,7 @@ int WalkList(std::string_view installed, std::string_view kindName, Trace* trace
         ++position;
         record.requiredName = {};
         Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
-        if (const ParseStatus parsed = read(record, entry.text, entry.marked ? &entry.marks : nullptr);
+        if (const ParseStatus parsed = Read(record, entry.text, entry.marked ? &entry.marks : nullptr);
             parsed != ParseStatus::kRead)
             return NotRead(trace, parsed, position);
         Describe(trace, Whose{"entry ", position}, record);

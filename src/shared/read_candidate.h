@@ -13,17 +13,16 @@
 
 namespace brimsel {
 
-// 0 when the candidate holds only the kind's bytes and read into record by read(record, text, marks or
+// 0 when the candidate holds only the kind's bytes and read into record by Read(record, text, marks or
 // null); else the result that answers the call.
-template <const ByteSet& Bytes, char... Delimiters, class Record, class Marks>
-int ReadCandidate(std::string_view candidate, std::string_view kindName, Trace* trace, Record& record,
-                  ParseStatus (*read)(Record&, std::string_view, const Marks*) noexcept) noexcept {
+template <const ByteSet& Bytes, auto Read, char... Delimiters, class Record>
+int ReadCandidate(std::string_view candidate, std::string_view kindName, Trace* trace, Record& record) noexcept {
     const auto tested = TestAndMark<Bytes, Delimiters...>(candidate);
     if (tested.firstOutside != std::string_view::npos)
         return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
                        ", outside the ", kindName, " set");
     Note(trace, "parsing the candidate ", Quoted{candidate});
-    if (const ParseStatus parsed = read(record, candidate, tested.marked ? &tested.marks : nullptr);
+    if (const ParseStatus parsed = Read(record, candidate, tested.marked ? &tested.marks : nullptr);
         parsed != ParseStatus::kRead)
         return NotRead(trace, parsed, 0);
     Describe(trace, Whose{"candidate"}, record);
