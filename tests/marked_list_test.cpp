@@ -1,4 +1,4 @@
-// MarkText and MarkedList against a byte-by-byte reference and SplitText, over generated texts and lists.
+// MarkedList against SplitText and a byte-by-byte scan, over generated lists.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,7 +13,6 @@
 #include "text/byte_set.h"
 #include "text/marked_list.h"
 #include "text/split_text.h"
-#include "text/text_marks.h"
 
 namespace brimsel {
 namespace {
@@ -21,40 +20,6 @@ namespace {
 constexpr ByteSet kListSet("-=& .,");
 using TestList = MarkedList<kListSet, ',', '&', ' ', '=', '-'>;
 constexpr std::array<char, 4> kInner{'&', ' ', '=', '-'};
-
-void ExpectTextMarks(std::string_view text) {
-    const auto fast = MarkText<kListSet, ',', '&', ' ', '=', '-'>(text);
-    const auto slow = MarkTextByBytes<kListSet, ',', '&', ' ', '=', '-'>(text);
-    std::uint64_t outside = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!kListSet.Holds(text[i])) outside |= std::uint64_t{1} << i;
-    EXPECT_EQ(slow.outside, outside) << "text [" << text << "]";
-    EXPECT_EQ(fast.outside, outside) << "text [" << text << "]";
-    constexpr std::array<char, 5> kBytes{',', '&', ' ', '=', '-'};
-    for (std::size_t k = 0; k < kBytes.size(); ++k) {
-        EXPECT_EQ(slow.marks[k], ReferenceMarks(text, kBytes[k])) << "text [" << text << "] byte " << kBytes[k];
-        EXPECT_EQ(fast.marks[k], ReferenceMarks(text, kBytes[k])) << "text [" << text << "] byte " << kBytes[k];
-    }
-}
-
-TEST(MarkTextTest, MatchesAByteByByteScan) {
-    for (std::size_t length = 0; length <= 6; ++length) {
-        SCOPED_TRACE(testing::Message() << "every text of length " << length);
-        for (const std::string& text : AllTexts("a,& =-/\x80", length)) ExpectTextMarks(text);
-    }
-    SCOPED_TRACE("random texts up to 64 bytes over every byte but zero, at every start within a block");
-    std::mt19937 random(5u);
-    std::uniform_int_distribution<std::size_t> length(0, kMarkedTextMax);
-    std::uniform_int_distribution<int> anyByte(1, 255);
-    for (int n = 0; n < 2000; ++n) {
-        std::string text(length(random), ' ');
-        for (char& c : text) c = static_cast<char>(anyByte(random));
-        for (std::size_t shift = 0; shift < 16; ++shift) {
-            const std::string padded = std::string(shift, 'x') + text;
-            ExpectTextMarks(std::string_view(padded).substr(shift));
-        }
-    }
-}
 
 // Walks the whole list and holds each step against SplitText and a byte-by-byte scan.
 void ExpectWalk(const std::string& list) {

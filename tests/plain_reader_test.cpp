@@ -11,13 +11,15 @@
 #include "option/parse_option_text.h"
 #include "support/generated_texts.h"
 #include "system/parse_system_text.h"
-#include "text/byte_marks.h"
+#include "text/byte_scan.h"
+#include "text/byte_set.h"
 #include "text/split_text.h"
 
 namespace brimsel {
 namespace {
 
 constexpr std::string_view kAlphabet = "a1&=- ";
+constexpr ByteSet kAnyBytes("&=- ");
 
 // A field read by both parsers: the same place in the text, or the same literal ("0", "ON").
 bool SameField(std::string_view a, std::string_view b) { return a.data() == b.data() ? a.size() == b.size() : a == b; }
@@ -26,7 +28,7 @@ void ExpectSameParse(std::string_view text) {
     {
         OptionRecord got;
         OptionRecord expected;
-        const OptionMarks marksOption = MarkBytes<'&', ' ', '=', '-'>(text);
+        const OptionMarks marksOption = MarkText<kAnyBytes, '&', ' ', '=', '-'>(text).marks;
         const ParseStatus a = ReadOption(got, text, &marksOption);
         const ParseStatus b = ParseOptionText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
@@ -39,7 +41,7 @@ void ExpectSameParse(std::string_view text) {
     {
         AddinRecord got;
         AddinRecord expected;
-        const AddinMarks marksAddin = MarkBytes<'&', ' ', '-'>(text);
+        const AddinMarks marksAddin = MarkText<kAnyBytes, '&', ' ', '-'>(text).marks;
         const ParseStatus a = ReadAddin(got, text, &marksAddin);
         const ParseStatus b = ParseAddinText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
@@ -51,7 +53,7 @@ void ExpectSameParse(std::string_view text) {
     {
         SystemRecord got;
         SystemRecord expected;
-        const SystemMarks marksSystem = MarkBytes<'&', ' '>(text);
+        const SystemMarks marksSystem = MarkText<kAnyBytes, '&', ' '>(text).marks;
         const ParseStatus a = ReadSystem(got, text, &marksSystem);
         const ParseStatus b = ParseSystemText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&

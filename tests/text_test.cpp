@@ -101,23 +101,6 @@ std::vector<std::string> ReferenceSplit(std::string_view text, char delimiter) {
     return pieces;
 }
 
-// Fillers next to the sought byte: plain, high-bit, zero, and one bit away from it.
-constexpr char kFillers[] = {'a', '\x80', '\xff', '\0', '&' ^ 1};
-
-TEST(FindByteTest, AgreesWithAPlainSearchAtEveryLengthAndPosition) {
-    for (const char filler : kFillers) {
-        for (std::size_t size = 0; size <= 40; ++size) {
-            for (std::size_t at = 0; at <= size; ++at) {
-                std::string text(size, filler);
-                if (at < size) text[at] = '&';
-                if (at + 3 < size) text[at + 3] = '&';
-                SCOPED_TRACE(testing::Message() << "filler " << int(filler) << " size " << size << " at " << at);
-                EXPECT_EQ(FindByte(text, '&'), std::string_view(text).find('&'));
-            }
-        }
-    }
-}
-
 TEST(SplitTextTest, AgreesWithThePlainRuleOnLongTexts) {
     // Every text of up to 16 bytes over "a&" in a fixed pseudo-random walk, stretched to 48 bytes.
     std::uint32_t state = 12345;
@@ -135,44 +118,6 @@ TEST(SplitTextTest, AgreesWithThePlainRuleOnLongTexts) {
         const auto expected = ReferenceSplit(text, '&');
         ASSERT_EQ(leading.count, std::min<std::size_t>(expected.size(), 2));
         for (std::size_t i = 0; i < leading.count; ++i) EXPECT_EQ(leading.piece[i], expected[i]);
-    }
-}
-
-constexpr ByteSet kDashSet("-");
-constexpr ByteSet kListSet("-=& .,");
-
-TEST(ByteSetTest, FindsTheFirstByteOutsideAtEveryLengthAndPosition) {
-    constexpr const ByteSet& set = kDashSet;
-    for (const char outside : {'/', '\x80', '\0', '\xff'}) {
-        for (std::size_t size = 0; size <= 40; ++size) {
-            for (std::size_t at = 0; at <= size; ++at) {
-                std::string text(size, 'a');
-                if (size > 0) text[size / 2] = '-';
-                if (at < size) text[at] = outside;
-                SCOPED_TRACE(testing::Message() << "outside " << int(outside) << " size " << size << " at " << at);
-                const std::size_t expected = at < size ? at : std::string_view::npos;
-                EXPECT_EQ(set.FirstOutside(text), expected);
-                EXPECT_EQ(HoldsAll<kDashSet>(text), at == size);
-            }
-        }
-    }
-}
-
-TEST(ByteSetTest, TheBlockTestAgreesWithTheTableForEveryByte) {
-    constexpr const ByteSet& set = kListSet;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char c = static_cast<char>(byte);
-        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        ASSERT_EQ(set.Holds(c), letterOrDigit || std::string_view("-=& .,").find(c) != std::string_view::npos)
-            << "byte " << byte;
-        for (const std::size_t size : {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 48, 63, 64, 65, 100}) {
-            for (const std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
-                std::string text(size, 'z');
-                text[at] = c;
-                SCOPED_TRACE(testing::Message() << "byte " << byte << " size " << size << " at " << at);
-                EXPECT_EQ(HoldsAll<kListSet>(text), set.Holds(c));
-            }
-        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shared/parse_status.h"
 #include "shared/version_record.h"
 #include "text/fields.h"
+#include "text/mask.h"
 #include "text/plain_cut.h"
 #include "text/split_text.h"
 
@@ -40,7 +41,7 @@ constexpr ParseStatus AssignAddin(AddinRecord& record, const LeadingPieces<2>& p
 ParseStatus ParseAddinText(AddinRecord& record, std::string_view text) noexcept;
 
 // The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
-using AddinMarks = std::array<std::uint64_t, 3>;
+using AddinMarks = std::array<Mask, 3>;
 
 // As ParseAddinText; for a short text whose marks were made already (marks not null), the plain shape
 // (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.

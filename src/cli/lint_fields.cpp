@@ -12,6 +12,7 @@
 #include "shared/parse_status.h"
 #include "system/check_system.h"
 #include "system/parse_system_text.h"
+#include "text/byte_scan.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/split_text.h"
@@ -73,9 +74,9 @@ void Parse(TextKind kind, std::string_view text, TextFields& fields) {
 
 std::size_t FirstOutside(TextKind kind, bool list, std::string_view text) noexcept {
     switch (kind) {
-        case TextKind::kSystem: return kSystemBytes.FirstOutside(text);
-        case TextKind::kOption: return (list ? kOptionListBytes : kOptionBytes).FirstOutside(text);
-        case TextKind::kAddin: return (list ? kAddinListBytes : kAddinBytes).FirstOutside(text);
+        case TextKind::kSystem: return brimsel::FirstOutside<kSystemBytes>(text);
+        case TextKind::kOption: return list ? brimsel::FirstOutside<kOptionListBytes>(text) : brimsel::FirstOutside<kOptionBytes>(text);
+        case TextKind::kAddin: return list ? brimsel::FirstOutside<kAddinListBytes>(text) : brimsel::FirstOutside<kAddinBytes>(text);
     }
     return std::string_view::npos;
 }

@@ -9,6 +9,7 @@
 #include "option/option_record.h"
 #include "shared/parse_status.h"
 #include "text/fields.h"
+#include "text/mask.h"
 #include "text/plain_cut.h"
 #include "text/split_text.h"
 
@@ -46,7 +47,7 @@ constexpr ParseStatus AssignOption(OptionRecord& record, const LeadingPieces<2>&
 ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) noexcept;
 
 // The marks of "&", " ", "=" and "-" in a text of at most kMarkedTextMax bytes.
-using OptionMarks = std::array<std::uint64_t, 4>;
+using OptionMarks = std::array<Mask, 4>;
 
 // As ParseOptionText; for a short text whose marks were made already (marks not null), the plain shape
 // (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.

@@ -9,6 +9,7 @@
 #include "shared/not_read.h"
 #include "shared/parse_status.h"
 #include "shared/trace.h"
+#include "text/byte_scan.h"
 #include "text/marked_list.h"
 
 namespace brimsel {
@@ -17,7 +18,7 @@ namespace brimsel {
 template <class List>
 int OutsideList(std::string_view installed, std::string_view kindName, Trace* trace) noexcept {
     if (trace == nullptr) return RESULT_INVALID;
-    return Verdict(trace, RESULT_INVALID, "the installed list holds ", ByteAt{installed, List::kSet.FirstOutside(installed)},
+    return Verdict(trace, RESULT_INVALID, "the installed list holds ", ByteAt{installed, FirstOutside<List::kSet>(installed)},
                    ", outside the ", kindName, " list set");
 }
 

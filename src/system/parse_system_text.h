@@ -9,6 +9,7 @@
 #include "shared/parse_status.h"
 #include "shared/version_record.h"
 #include "text/fields.h"
+#include "text/mask.h"
 #include "text/plain_cut.h"
 #include "text/split_text.h"
 
@@ -30,7 +31,7 @@ constexpr ParseStatus AssignSystem(SystemRecord& record, const LeadingPieces<2>&
 ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) noexcept;
 
 // The marks of "&" and " " in a text of at most kMarkedTextMax bytes.
-using SystemMarks = std::array<std::uint64_t, 2>;
+using SystemMarks = std::array<Mask, 2>;
 
 // As ParseSystemText; for a short text whose marks were made already (marks not null), the plain shape
 // (each level cut at no delimiter, or at one with bytes on both sides) is cut straight off the marks.

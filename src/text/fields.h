@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/mask.h"
 #include "text/plain_cut.h"
 #include "text/split_text.h"
 
@@ -44,7 +45,7 @@ inline LeadingPieces<2> RequirementWords(const LeadingPieces<2>& parts) noexcept
 // Whether a text of 1 to 64 bytes has the plain shape up to its requirement: no "&" (amp = size), or one
 // with bytes on both sides, behind which the requirement part holds no space or one (at space) with
 // bytes on both sides. marks hold no bit past the text's end, as MarkText gives them.
-inline bool PlainRequirementCut(std::uint64_t ampMarks, std::uint64_t spaceMarks, std::size_t size,
+inline bool PlainRequirementCut(Mask ampMarks, Mask spaceMarks, std::size_t size,
                                 std::size_t& amp, std::size_t& space) noexcept {
     return size > 0 && PlainCutToEnd(ampMarks, 0, size, amp) &&
            (amp == size || PlainCutToEnd(spaceMarks, amp + 1, size, space));

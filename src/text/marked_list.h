@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/byte_marks.h"
+#include "text/byte_scan.h"
+#include "text/mask.h"
 #include "text/byte_set.h"
 #include "text/split_text.h"
 #include "text/text_marks.h"
@@ -25,7 +26,7 @@ enum class ListStep {
 template <const ByteSet& Set, char Separator, char... Inner>
 class MarkedList {
 public:
-    using Marks = std::array<std::uint64_t, sizeof...(Inner)>;
+    using Marks = std::array<Mask, sizeof...(Inner)>;
     static constexpr const ByteSet& kSet = Set;
 
     struct Entry {
@@ -53,7 +54,7 @@ public:
         const std::size_t shift = next_ % kMarkedTextMax;
         if (!ReachCurrent(index)) return ListStep::kOutside;
         // The marks of the window's bytes from next_ on, then of as many of the next window's as fill 64 bits.
-        std::array<std::uint64_t, 1 + sizeof...(Inner)> view;
+        std::array<Mask, 1 + sizeof...(Inner)> view;
         for (std::size_t k = 0; k < view.size(); ++k) view[k] = current_.marks[k] >> shift;
         if (view[0] == 0 && WindowEnd(index) < list_.size()) {
             if (shift == 0) return NextLong(entry);

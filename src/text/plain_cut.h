@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/mask.h"
+
 namespace brimsel {
 
 // The bytes [begin, end) of a text, for begin <= end <= text.size(), which the marks guarantee: no check.
@@ -16,7 +18,7 @@ constexpr std::string_view Piece(std::string_view text, std::size_t begin, std::
 namespace plain_cut_detail {
 
 // The delimiters inside a span [begin, end): none (cut = end), or one with bytes on both sides of it.
-inline bool CutAtMostOnce(std::uint64_t inside, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
+inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
     if (inside == 0) {
         cut = end;
         return true;
@@ -31,15 +33,15 @@ inline bool CutAtMostOnce(std::uint64_t inside, std::size_t begin, std::size_t e
 // For 1 <= end <= 64: true when the head [0, end) of a marked text holds no delimiter (cut = end), or
 // exactly one with bytes on both sides of it (cut = its position). Then SplitText gives the head whole, or
 // the bytes before and behind the delimiter; any other shape is left to the full rules.
-inline bool PlainCut(std::uint64_t marks, std::size_t end, std::size_t& cut) noexcept {
+inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
     // Bits 0 to end - 1 without a branch, as end is never 0.
-    return plain_cut_detail::CutAtMostOnce(marks & ((std::uint64_t{2} << (end - 1)) - 1), 0, end, cut);
+    return plain_cut_detail::CutAtMostOnce(marks & ((Mask{2} << (end - 1)) - 1), 0, end, cut);
 }
 
 // As PlainCut for the tail [begin, size) of a text, begin < size <= 64, whose marks have no bit at or past
 // its end (as MarkText and MarkedList give them), so that they need no cut there.
-inline bool PlainCutToEnd(std::uint64_t marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
-    return plain_cut_detail::CutAtMostOnce(marks & (~std::uint64_t{0} << begin), begin, size, cut);
+inline bool PlainCutToEnd(Mask marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
+    return plain_cut_detail::CutAtMostOnce(marks & (~Mask{0} << begin), begin, size, cut);
 }
 
 }  // namespace brimsel

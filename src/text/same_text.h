@@ -5,19 +5,18 @@
 #include <cstring>
 #include <string_view>
 
-#include "text/byte_marks.h"
+#include "text/load.h"
 
 namespace brimsel {
 
 inline bool SameText(std::string_view a, std::string_view b) noexcept {
-    using byte_marks_detail::LoadShort;
-    using byte_marks_detail::LoadWord;
     const std::size_t size = a.size();
     if (size != b.size()) return false;
-    if (size < 8) return LoadShort(a.data(), size) == LoadShort(b.data(), size);
-    // Up to sixteen bytes as two words that may overlap; neither reaches past the texts.
-    if (size <= 16)
-        return LoadWord(a.data()) == LoadWord(b.data()) && LoadWord(a.data() + size - 8) == LoadWord(b.data() + size - 8);
+    if (size < kWordBytes) return LoadShort(a.data(), size) == LoadShort(b.data(), size);
+    // Up to two words that may overlap; neither reaches past the texts.
+    if (size <= 2 * kWordBytes)
+        return LoadWord(a.data()) == LoadWord(b.data()) &&
+               LoadWord(a.data() + size - kWordBytes) == LoadWord(b.data() + size - kWordBytes);
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
 

@@ -2,58 +2,13 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
-namespace brimsel {
+#include "text/byte_scan.h"
 
-// Position of the first byte equal to the given one, or npos.
-inline std::size_t FindByte(std::string_view text, char byte) noexcept {
-    const std::size_t size = text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes per test: one branch a word instead of one a byte, and far fewer mispredicted.
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighs = 0x8080808080808080u;
-        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(byte);
-        // Marks the bytes of the word equal to the byte; exact up to the lowest mark.
-        const auto marks = [pattern](const char* at) noexcept {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof word);
-            word ^= pattern;
-            return (word - kOnes) & ~word & kHighs;
-        };
-        if (size >= 8) {
-            std::size_t i = 0;
-            for (; i + 8 <= size; i += 8)
-                if (const std::uint64_t m = marks(text.data() + i); m != 0)
-                    return i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
-            if (i == size) return std::string_view::npos;
-            // The last word overlaps bytes already tested, which hold no match and start no borrow.
-            const std::size_t seen = 8 - (size - i);
-            const std::uint64_t m = marks(text.data() + size - 8) >> (8 * seen);
-            return m == 0 ? std::string_view::npos : i + static_cast<std::size_t>(std::countr_zero(m)) / 8;
-        }
-        if (size >= 4) {
-            // Two overlapping four-byte halves; the high one counts only when the low one holds no match.
-            std::uint32_t low;
-            std::uint32_t high;
-            std::memcpy(&low, text.data(), sizeof low);
-            std::memcpy(&high, text.data() + size - 4, sizeof high);
-            const std::uint64_t word = (static_cast<std::uint64_t>(high) << 32 | low) ^ pattern;
-            const std::uint64_t m = (word - kOnes) & ~word & kHighs;
-            if (m == 0) return std::string_view::npos;
-            const auto bit = static_cast<std::size_t>(std::countr_zero(m));
-            return bit < 32 ? bit / 8 : size - 4 + (bit - 32) / 8;
-        }
-    }
-    for (std::size_t i = 0; i < size; ++i)
-        if (text[i] == byte) return i;
-    return std::string_view::npos;
-}
+namespace brimsel {
 
 // The first N pieces of a split; piece[i] holds a piece only for i < count.
 template <std::size_t N>

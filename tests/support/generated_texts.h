@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/mask.h"
+
 namespace brimsel {
 
 // Every text of the given length over the alphabet, in counting order.
@@ -27,11 +29,11 @@ inline std::vector<std::string> AllTexts(std::string_view alphabet, std::size_t 
     return texts;
 }
 
-// Bit i set where text[i] is the byte, for the first 64 bytes.
-inline std::uint64_t ReferenceMarks(std::string_view text, char byte) {
-    std::uint64_t marks = 0;
-    for (std::size_t i = 0; i < text.size() && i < 64; ++i)
-        if (text[i] == byte) marks |= std::uint64_t{1} << i;
+// Bit i set where text[i] is the byte, for the first kMarkedTextMax bytes.
+inline Mask ReferenceMarks(std::string_view text, char byte) {
+    Mask marks = 0;
+    for (std::size_t i = 0; i < text.size() && i < kMarkedTextMax; ++i)
+        if (text[i] == byte) marks |= Mask{1} << i;
     return marks;
 }
 

@@ -1,0 +1,94 @@
+// The one byte scan: a text's delimiter marks and its bytes outside a set, or a byte's first place, by blocks.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <string_view>
+
+#include "text/blocks_scalar.h"
+#include "text/byte_set.h"
+#include "text/mask.h"
+
+#if defined(__SSE2__)
+#include "text/x86/blocks_sse2.h"
+#endif
+
+namespace brimsel {
+
+// Bit i of marks[k] is set when byte i is the k-th delimiter; bit i of outside when it is outside the set.
+template <std::size_t N>
+struct TextMarks {
+    Mask outside = 0;
+    std::array<Mask, N> marks{};
+};
+
+// The scans over one kind of block: Sse2Blocks or ScalarBlocks.
+template <class Blocks>
+struct ByteScan {
+    // A text of at most kMarkedTextMax bytes in one scan.
+    template <const ByteSet& Set, char... Delimiters>
+    static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
+        TextMarks<sizeof...(Delimiters)> out;
+        Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where) noexcept {
+            out.outside |= where(~Blocks::template InSet<Set>(block) & Blocks::kLanes);
+            std::size_t k = 0;
+            ((out.marks[k++] |= where(Blocks::template EqualTo<Delimiters>(block))), ...);
+        });
+        return out;
+    }
+
+    // The position of the first byte for which lanes(block) has a bit, in a text of any length, or npos.
+    template <class Lanes>
+    static std::size_t First(std::string_view text, Lanes lanes) noexcept {
+        for (std::size_t start = 0; start < text.size(); start += kMarkedTextMax) {
+            Mask found = 0;
+            Blocks::VisitBlocks(text.substr(start, kMarkedTextMax),
+                                [&found, &lanes](const typename Blocks::Block& block, auto where) noexcept {
+                                    found |= where(lanes(block));
+                                });
+            if (found != 0) return start + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        return std::string_view::npos;
+    }
+
+    template <const ByteSet& Set>
+    static std::size_t FirstOutside(std::string_view text) noexcept {
+        return First(text, [](const typename Blocks::Block& block) noexcept {
+            return ~Blocks::template InSet<Set>(block) & Blocks::kLanes;
+        });
+    }
+
+    static std::size_t FindByte(std::string_view text, char byte) noexcept {
+        return First(text, [byte](const typename Blocks::Block& block) noexcept { return Blocks::EqualTo(block, byte); });
+    }
+};
+
+// SSE2 where the target guarantees it, else plain words.
+#if defined(__SSE2__)
+using NativeScan = ByteScan<Sse2Blocks>;
+#else
+using NativeScan = ByteScan<ScalarBlocks>;
+#endif
+
+// Where each delimiter stands in a text of at most kMarkedTextMax bytes, and which bytes lie outside the set.
+template <const ByteSet& Set, char... Delimiters>
+[[gnu::always_inline]] inline TextMarks<sizeof...(Delimiters)> MarkText(std::string_view text) noexcept {
+    return NativeScan::Mark<Set, Delimiters...>(text);
+}
+
+// Position of the first byte outside the set, or npos; any length.
+template <const ByteSet& Set>
+std::size_t FirstOutside(std::string_view text) noexcept {
+    return NativeScan::FirstOutside<Set>(text);
+}
+
+template <const ByteSet& Set>
+bool HoldsAll(std::string_view text) noexcept {
+    return FirstOutside<Set>(text) == std::string_view::npos;
+}
+
+// Position of the first byte equal to the given one, or npos; any length.
+inline std::size_t FindByte(std::string_view text, char byte) noexcept { return NativeScan::FindByte(text, byte); }
+
+}  // namespace brimsel

@@ -1,0 +1,43 @@
+// LoadWord and LoadShort: a register's worth of a text's bytes, byte i in bits 8i to 8i + 7.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/mask.h"
+
+namespace brimsel {
+
+// The scanning word: as wide as a mask, so as wide as the target's registers.
+using Word = Mask;
+inline constexpr std::size_t kWordBytes = sizeof(Word);
+
+inline Word LoadWord(const char* at) noexcept {
+    Word word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, at, sizeof word);
+    } else {
+        for (std::size_t i = 0; i < kWordBytes; ++i) word |= Word{static_cast<unsigned char>(at[i])} << (8 * i);
+    }
+    return word;
+}
+
+// Fewer than kWordBytes bytes laid out as LoadWord does, zero above them; reads no byte past the end.
+inline Word LoadShort(const char* at, std::size_t count) noexcept {
+    using Half = std::conditional_t<kWordBytes == 8, std::uint32_t, std::uint16_t>;
+    if (count >= sizeof(Half) && std::endian::native == std::endian::little) {
+        // Two overlapping halves; the shared bytes are equal in both, so OR keeps them.
+        Half low;
+        Half high;
+        std::memcpy(&low, at, sizeof low);
+        std::memcpy(&high, at + count - sizeof(Half), sizeof high);
+        return Word{low} | Word{high} << (8 * (count - sizeof(Half)));
+    }
+    Word word = 0;
+    for (std::size_t i = 0; i < count; ++i) word |= Word{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+}
+
+}  // namespace brimsel
