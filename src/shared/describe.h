@@ -15,11 +15,12 @@ struct Whose {
     std::size_t position = 0;
 };
 
+namespace describe_detail {
+// Out of line and cold, like the notes themselves: an untraced call pays one test.
 template <class Record>
-void Describe(Trace* trace, Whose whose, const Record& record) {
-    if (trace == nullptr) return;
+[[gnu::noinline, gnu::cold]] void DescribeTo(Trace& trace, Whose whose, const Record& record) noexcept {
     const auto tail = [&](const auto&... state) {
-        Note(trace, Labeled{whose.label, whose.position}, ": name ", Quoted{record.name}, ", version ",
+        Note(&trace, Labeled{whose.label, whose.position}, ": name ", Quoted{record.name}, ", version ",
              Quoted{record.version}, " (", DigitValue(record.version), ")", state..., ", requires name ",
              Quoted{record.requiredName}, ", version ", Quoted{record.requiredVersion}, " (",
              DigitValue(record.requiredVersion), ")");
@@ -28,6 +29,13 @@ void Describe(Trace* trace, Whose whose, const Record& record) {
         tail(", state ", Quoted{record.state}, record.isOn ? " (on)" : " (off)");
     else
         tail();
+}
+}  // namespace describe_detail
+
+template <class Record>
+[[gnu::always_inline]] inline void Describe(Trace* trace, Whose whose, const Record& record) noexcept {
+    if (trace != nullptr) [[unlikely]]
+        describe_detail::DescribeTo(*trace, whose, record);
 }
 
 }  // namespace brimsel

@@ -34,7 +34,7 @@ int WalkList(std::string_view installed, std::string_view kindName, Trace* trace
     std::string_view lastRequiredVersion = "0";
     std::size_t position = 0;
     List list(installed);
-    typename List::Entry entry;
+    typename List::Entry entry{};
     for (;;) {
         const ListStep step = list.Next(entry);
         if (step == ListStep::kEnd) break;

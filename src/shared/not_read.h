@@ -10,7 +10,7 @@
 namespace brimsel {
 
 // RESULT_INVALID; entry is the list position of the text that did not read, 0 for a text of its own.
-inline int NotRead(Trace* trace, ParseStatus status, std::size_t entry) {
+[[gnu::cold]] inline int NotRead(Trace* trace, ParseStatus status, std::size_t entry) noexcept {
     if (status == ParseStatus::kEmptyPiece) {
         if (entry == 0) return Verdict(trace, RESULT_INVALID, "the candidate's name or version is empty");
         return Verdict(trace, RESULT_INVALID, "entry ", entry, ": the name or version is empty");

@@ -16,7 +16,7 @@ namespace brimsel {
 // 0 when the candidate holds only the kind's bytes and read into record by Read(record, text, marks or
 // null); else the result that answers the call.
 template <const ByteSet& Bytes, auto Read, char... Delimiters, class Record>
-int ReadCandidate(std::string_view candidate, std::string_view kindName, Trace* trace, Record& record) noexcept {
+[[gnu::always_inline]] inline int ReadCandidate(std::string_view candidate, std::string_view kindName, Trace* trace, Record& record) noexcept {
     const auto tested = TestAndMark<Bytes, Delimiters...>(candidate);
     if (tested.firstOutside != std::string_view::npos)
         return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},

@@ -28,7 +28,7 @@ template <class Blocks>
 struct ByteScan {
     // A text of at most kMarkedTextMax bytes in one scan.
     template <const ByteSet& Set, char... Delimiters>
-    static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
+    [[gnu::always_inline]] static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
         TextMarks<sizeof...(Delimiters)> out;
         Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where) noexcept {
             out.outside |= where(~Blocks::template InSet<Set>(block) & Blocks::kLanes);

@@ -22,7 +22,7 @@ struct TestedText {
 };
 
 template <const ByteSet& Set, char... Delimiters>
-TestedText<sizeof...(Delimiters)> TestAndMark(std::string_view text) noexcept {
+[[gnu::always_inline]] inline TestedText<sizeof...(Delimiters)> TestAndMark(std::string_view text) noexcept {
     if (text.size() > kMarkedTextMax) return {FirstOutside<Set>(text), {}, false};
     const auto scan = MarkText<Set, Delimiters...>(text);
     return {scan.outside == 0 ? std::string_view::npos : static_cast<std::size_t>(std::countr_zero(scan.outside)),
