@@ -53,3 +53,48 @@ build_preset() {
     cat "$logfile" >&2; return 1
   fi
 }
+
+# need_debian_source SOURCE VERSION: unpacks Debian's source package SOURCE at VERSION into
+# build/sources/SOURCE (once), adding a deb-src entry for this Debian release when apt has none.
+need_debian_source() {
+  local source="$1" version="$2" into="$BRIMSEL_ROOT/build/sources"
+  [ -f "$into/$source/.version" ] && [ "$(cat "$into/$source/.version")" = "$version" ] && return 0
+  need_packages dpkg-dev
+  if ! apt-cache showsrc "$source" 2>/dev/null | grep -qx "Version: $version"; then
+    [ "$(id -u)" -eq 0 ] || { echo "run as root, or add a deb-src entry to apt's sources" >&2; exit 1; }
+    local codename site list=/etc/apt/sources.list.d/debian-sources.sources
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    # The archive that this machine already installs its release from.
+    site="$(apt-get indextargets --format '$(SITE) $(CODENAME) $(TARGET_OF)' |
+      awk -v c="$codename" '$2 == c && $3 == "deb" {print $1; exit}')"
+    [ -n "$site" ] || { echo "no Debian archive for $codename among apt's sources" >&2; exit 1; }
+    if [ ! -f "$list" ]; then
+      log "adding deb-src $site $codename to $list"
+      printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "$site" "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >"$list"
+    fi
+    apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null
+  fi
+  log "unpacking the sources of $source $version"
+  rm -rf "$into/$source" "$into/$source.tmp"
+  mkdir -p "$into/$source.tmp"
+  (cd "$into/$source.tmp" && apt-get source -qq "$source=$version" >/dev/null 2>&1) || {
+    echo "apt-get source $source=$version failed" >&2; exit 1; }
+  mv "$into/$source.tmp/$source-"*/ "$into/$source"
+  rm -rf "$into/$source.tmp"
+  echo "$version" >"$into/$source/.version"
+}
+
+# need_wine_prefix BUILD-DIR: makes the Wine prefix of a cross build and lets it settle, since its
+# programs may start Wine in parallel.
+need_wine_prefix() {
+  local dir="$1" prefix="$1/wine-prefix"
+  if [ ! -f "$prefix/system.reg" ]; then
+    log "wine prefix for $(basename "$dir")"
+    "$BRIMSEL_ROOT/cmake/wine-run.sh" "$prefix" wineboot --init >"$dir/wineboot.log" 2>&1 || {
+      cat "$dir/wineboot.log" >&2
+      exit 1
+    }
+  fi
+  WINEPREFIX="$prefix" wineserver -w
+}
