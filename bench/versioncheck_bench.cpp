@@ -1,4 +1,4 @@
-// The benchmarks: each case timed through Versioncheck, the floor and, when present, rpmvercmp.
+// The benchmarks: each case timed through the library's Versioncheck, the floor and, when present, rpmvercmp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "bench_cases.h"
+#include "bound_library.h"
 #include "brimsel.h"
 #include "floor_scan.h"
-#include "heap_count.h"
 #include "stack_use.h"
 #include "text/digit_value.h"
+
+#if BRIMSEL_BENCH_COUNTS_HEAP
+#include "heap_count.h"
+#endif
 
 #if BRIMSEL_BENCH_HAVE_RPM
 #include <rpm/rpmver.h>
@@ -21,23 +25,30 @@
 namespace brimsel_bench {
 namespace {
 
+// The library's export, bound once before any benchmark runs.
+VersioncheckFunction versioncheck = nullptr;
+
 void CallVersioncheck(const void* context) {
     const auto& c = *static_cast<const BenchCase*>(context);
-    benchmark::DoNotOptimize(Versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str()));
+    benchmark::DoNotOptimize(versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str()));
 }
 
-// Runs the timed loop of one subject and adds the allocation counter.
+// Runs the timed loop of one subject and adds the allocation counter where this program can count.
 template <class Call>
 void TimeCalls(benchmark::State& state, const BenchCase& c, Call call) {
+#if BRIMSEL_BENCH_COUNTS_HEAP
     const unsigned long long before = HeapAllocations();
+#endif
     for (auto _ : state) benchmark::DoNotOptimize(call());
+#if BRIMSEL_BENCH_COUNTS_HEAP
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(HeapAllocations() - before), benchmark::Counter::kAvgIterations);
+#endif
     state.counters["entries"] = static_cast<double>(c.entries);
 }
 
 void BenchBrimsel(benchmark::State& state, const BenchCase& c) {
-    const int result = Versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str());
+    const int result = versioncheck(c.candidate.c_str(), c.installed.c_str(), c.kind.c_str());
     if (result != c.expected) {
         state.SkipWithError(("Versioncheck answered " + std::to_string(result) + ", not " +
                              std::to_string(c.expected)).c_str());
@@ -49,7 +60,7 @@ void BenchBrimsel(benchmark::State& state, const BenchCase& c) {
     TimeCalls(state, c, [&] {
         benchmark::DoNotOptimize(candidate);
         benchmark::DoNotOptimize(installed);
-        return Versioncheck(candidate, installed, kind);
+        return versioncheck(candidate, installed, kind);
     });
     state.counters["answer"] = result;
     state.counters["stack"] = static_cast<double>(StackBytesUsed(CallVersioncheck, &c));
@@ -115,10 +126,18 @@ void Register(const std::vector<BenchCase>& cases) {
 }  // namespace brimsel_bench
 
 int main(int argc, char** argv) {
+    std::string why;
+    brimsel_bench::versioncheck = brimsel_bench::BindVersioncheck(why);
+    if (brimsel_bench::versioncheck == nullptr) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     // Kept alive for the whole run: every registered benchmark reads its case from here.
     const std::vector<brimsel_bench::BenchCase> cases = brimsel_bench::BenchCases();
     brimsel_bench::Register(cases);
     benchmark::AddCustomContext("compiler", BRIMSEL_BENCH_COMPILER);
+    benchmark::AddCustomContext("target", BRIMSEL_BENCH_TARGET);
+    benchmark::AddCustomContext("library", BRIMSEL_BENCH_LIBRARY_NAME);
 #if BRIMSEL_BENCH_HAVE_RPM
     benchmark::AddCustomContext("peer", "rpmvercmp of librpm " BRIMSEL_BENCH_RPM_VERSION);
 #else

@@ -54,6 +54,37 @@ build_preset() {
   fi
 }
 
+# need_debian_source SOURCE VERSION: unpacks Debian's source package SOURCE at VERSION into
+# build/sources/SOURCE (once), adding a deb-src entry for this Debian release when apt has none.
+need_debian_source() {
+  local source="$1" version="$2" into="$BRIMSEL_ROOT/build/sources"
+  [ -f "$into/$source/.version" ] && [ "$(cat "$into/$source/.version")" = "$version" ] && return 0
+  need_packages dpkg-dev
+  if ! apt-cache showsrc "$source" 2>/dev/null | grep -qx "Version: $version"; then
+    [ "$(id -u)" -eq 0 ] || { echo "run as root, or add a deb-src entry to apt's sources" >&2; exit 1; }
+    local codename site list=/etc/apt/sources.list.d/debian-sources.sources
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    # The archive that this machine already installs its release from.
+    site="$(apt-get indextargets --format '$(SITE) $(CODENAME) $(TARGET_OF)' |
+      awk -v c="$codename" '$2 == c && $3 == "deb" {print $1; exit}')"
+    [ -n "$site" ] || { echo "no Debian archive for $codename among apt's sources" >&2; exit 1; }
+    if [ ! -f "$list" ]; then
+      log "adding deb-src $site $codename to $list"
+      printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "$site" "$codename" /usr/share/keyrings/debian-archive-keyring.gpg >"$list"
+    fi
+    apt-get -o DPkg::Lock::Timeout=600 update -qq >/dev/null
+  fi
+  log "unpacking the sources of $source $version"
+  rm -rf "$into/$source" "$into/$source.tmp"
+  mkdir -p "$into/$source.tmp"
+  (cd "$into/$source.tmp" && apt-get source -qq "$source=$version" >/dev/null 2>&1) || {
+    echo "apt-get source $source=$version failed" >&2; exit 1; }
+  mv "$into/$source.tmp/$source-"*/ "$into/$source"
+  rm -rf "$into/$source.tmp"
+  echo "$version" >"$into/$source/.version"
+}
+
 # wine_prefix ARCH PREFIX: makes the Wine prefix (ARCH: win32 or win64) when it is missing, and waits until it is settled.
 wine_prefix() {
   local arch="$1" prefix="$2"
@@ -77,9 +108,8 @@ windows_leg() {
   # Tests start Wine in parallel: the prefix must exist and be settled before the first of them.
   wine_prefix "$arch" "$prefix"
   log "$preset: ctest"
-  # Under load a Wine process now and then crashes in its exit after every check has passed; a second
-  # run of that test tells such a crash from a real failure, which fails again.
-  ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" --repeat until-pass:2 || status=$?
+  # Each test runs once: cmake/wine-run.sh tells Wine's own crash in a process's exit from the program's.
+  ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
   # Leaves no Wine server behind once the tests are done.
   WINEPREFIX="$prefix" wineserver -w
   return "$status"

@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "brimsel.h"
 #include "support/case_file.h"
+#include "support/scratch_file.h"
 
 namespace brimsel::cli {
 namespace {
@@ -103,20 +104,16 @@ std::string ReadAll(std::FILE* file) {
 }
 
 RunOutput RunOn(const std::string& input, BatchOptions options) {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (in == nullptr || out == nullptr || err == nullptr) {
-        ADD_FAILURE() << "no temporary file";
-        return {-1, "", ""};
+    const testing_support::ScratchFile in, out, err;
+    for (const testing_support::ScratchFile* file : {&in, &out, &err}) {
+        if (file->get() == nullptr) {
+            ADD_FAILURE() << "no temporary file: " << file->why();
+            return {-1, "", ""};
+        }
     }
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    RunOutput result{RunBatch(in, out, err, options), ReadAll(out), ReadAll(err)};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return result;
+    std::fwrite(input.data(), 1, input.size(), in.get());
+    std::rewind(in.get());
+    return {RunBatch(in.get(), out.get(), err.get(), options), ReadAll(out.get()), ReadAll(err.get())};
 }
 
 std::string PlainAnswer(int result) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "support/case_file.h"
+#include "support/exit_marker.h"
 
 #define HOST_THREADS 8
 #define HOST_REPORTED_FAILURES 10
@@ -269,5 +270,7 @@ int main(int argc, char** argv) {
     brimsel_case_set_free(&set);
     printf("%lu calls on %d threads: %lu passed, %lu failed\n", (unsigned long)calls, HOST_THREADS + 1,
            (unsigned long)(calls - failed), (unsigned long)failed);
-    return failed == 0 ? 0 : 1;
+    if (failed != 0) return 1;
+    brimsel_mark_clean_exit();
+    return 0;
 }

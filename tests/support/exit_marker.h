@@ -1,0 +1,20 @@
+/* The test programs' word that they returned success, for a runner that must tell their exit from its own. */
+#ifndef BRIMSEL_EXIT_MARKER_H
+#define BRIMSEL_EXIT_MARKER_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The marker's whole text. */
+#define BRIMSEL_EXIT_MARKER_TEXT "returned 0"
+
+/* Writes the marker to the file named by BRIMSEL_EXIT_MARKER, when that is set; called just before
+   main returns 0. cmake/wine-run.sh reads it. */
+void brimsel_mark_clean_exit(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
