@@ -22,8 +22,14 @@ constexpr LeadingPieces<2> PlainPieces(std::string_view text, std::size_t begin,
 [[nodiscard]] constexpr bool AssignPair(const LeadingPieces<2>& tokens, std::string_view& first,
                                         std::string_view& second) noexcept {
     if (tokens.count == 0) return false;
-    if (tokens.count >= 2) first = tokens.piece[0];
-    second = tokens.piece[tokens.count >= 2 ? 1 : 0];
+    // Constant indices only: an index chosen at run time puts the pieces on the stack, to be read back
+    // with 16-byte loads from 8-byte stores, which stall the store forwarding.
+    if (tokens.count >= 2) {
+        first = tokens.piece[0];
+        second = tokens.piece[1];
+    } else {
+        second = tokens.piece[0];
+    }
     return true;
 }
 
