@@ -25,9 +25,9 @@ struct ScalarBlocks {
         const Word highs = ~differs & kHighs;
         // Gathers the high bits into the top lanes of the word, byte i to bit i.
         if constexpr (kWordBytes == 8)
-            return static_cast<Mask>(((highs >> 7) * Word{0x0102040810204080u}) >> 56);
+            return static_cast<Mask>(((highs >> 7) * static_cast<Word>(0x0102040810204080u)) >> (kWordBytes * 8 - 8));
         else
-            return static_cast<Mask>(((highs >> 7) * Word{0x10204080u}) >> 28);
+            return static_cast<Mask>(((highs >> 7) * static_cast<Word>(0x10204080u)) >> 28);
     }
 
     static Word Pattern(char byte) noexcept { return ~Word{0} / 0xFF * static_cast<unsigned char>(byte); }

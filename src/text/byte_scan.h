@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/blocks_scalar.h"
+#include "text/load.h"
 #include "text/byte_set.h"
 #include "text/mask.h"
 
@@ -43,7 +44,7 @@ struct ByteScan {
     static std::size_t First(std::string_view text, Lanes lanes) noexcept {
         for (std::size_t start = 0; start < text.size(); start += kMarkedTextMax) {
             Mask found = 0;
-            Blocks::VisitBlocks(text.substr(start, kMarkedTextMax),
+            Blocks::VisitBlocks(Piece(text, start, start + kMarkedTextMax < text.size() ? start + kMarkedTextMax : text.size()),
                                 [&found, &lanes](const typename Blocks::Block& block, auto where) noexcept {
                                     found |= where(lanes(block));
                                 });

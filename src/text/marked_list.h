@@ -10,6 +10,7 @@
 #include "text/byte_scan.h"
 #include "text/mask.h"
 #include "text/byte_set.h"
+#include "text/load.h"
 #include "text/split_text.h"
 #include "text/text_marks.h"
 
@@ -63,7 +64,7 @@ public:
             if (view[0] == 0 && next_ + kMarkedTextMax < list_.size()) return NextLong(entry);
         }
         const std::size_t size = view[0] == 0 ? end_ - next_ : static_cast<std::size_t>(std::countr_zero(view[0]));
-        entry.text = list_.substr(next_, size);
+        entry.text = Piece(list_, next_, next_ + size);
         for (std::size_t k = 0; k < entry.marks.size(); ++k) entry.marks[k] = view[k + 1] & LowBits(size);
         entry.marked = true;
         next_ += size + 1;
@@ -71,7 +72,7 @@ public:
     }
 
     // Whether the bytes behind the ones tested so far are all in the set.
-    bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(list_.substr(tested_)); }
+    bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(Piece(list_, tested_, list_.size())); }
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
@@ -100,21 +101,21 @@ private:
     bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
         const std::size_t start = index * kMarkedTextMax;
         const std::size_t end = WindowEnd(index);
-        window = MarkText<Set, Separator, Inner...>(list_.substr(start, end - start));
+        window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
         if (end > tested_) tested_ = end;
         return window.outside == 0;
     }
 
     // An entry of a window's length or more, found and tested on its own.
     ListStep NextLong(Entry& entry) noexcept {
-        const std::size_t found = FindByte(list_.substr(next_, end_ - next_), Separator);
+        const std::size_t found = FindByte(Piece(list_, next_, end_), Separator);
         const std::size_t size = found == std::string_view::npos ? end_ - next_ : found;
         const std::size_t through = next_ + size;
         if (through > tested_) {
-            if (!HoldsAll<Set>(list_.substr(tested_, through - tested_))) return ListStep::kOutside;
+            if (!HoldsAll<Set>(Piece(list_, tested_, through))) return ListStep::kOutside;
             tested_ = through;
         }
-        entry.text = list_.substr(next_, size);
+        entry.text = Piece(list_, next_, next_ + size);
         entry.marked = false;
         next_ = through + 1;
         return ListStep::kEntry;

@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/load.h"
 #include "text/mask.h"
 
 namespace brimsel {
-
-// The bytes [begin, end) of a text, for begin <= end <= text.size(), which the marks guarantee: no check.
-constexpr std::string_view Piece(std::string_view text, std::size_t begin, std::size_t end) noexcept {
-    return {text.data() + begin, end - begin};
-}
 
 namespace plain_cut_detail {
 
