@@ -94,14 +94,6 @@ struct RunOutput {
     std::string err;
 };
 
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    return text;
-}
 
 RunOutput RunOn(const std::string& input, BatchOptions options) {
     const testing_support::ScratchFile in, out, err;
@@ -113,7 +105,7 @@ RunOutput RunOn(const std::string& input, BatchOptions options) {
     }
     std::fwrite(input.data(), 1, input.size(), in.get());
     std::rewind(in.get());
-    return {RunBatch(in.get(), out.get(), err.get(), options), ReadAll(out.get()), ReadAll(err.get())};
+    return {RunBatch(in.get(), out.get(), err.get(), options), testing_support::ReadAll(out.get()), testing_support::ReadAll(err.get())};
 }
 
 std::string PlainAnswer(int result) {

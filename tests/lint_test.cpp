@@ -7,6 +7,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/lint.h"
+#include "support/scratch_file.h"
 
 namespace brimsel::cli {
 namespace {
@@ -17,30 +18,19 @@ struct LintOutput {
     std::string err;
 };
 
-std::string ReadAll(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    return text;
-}
 
 LintOutput LintOn(const std::string& input, const LintOptions& options, const std::vector<std::string>& paths = {}) {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (in == nullptr || out == nullptr || err == nullptr) {
-        ADD_FAILURE() << "no temporary file";
-        return {-1, "", ""};
+    const testing_support::ScratchFile in, out, err;
+    for (const testing_support::ScratchFile* file : {&in, &out, &err}) {
+        if (file->get() == nullptr) {
+            ADD_FAILURE() << "no temporary file: " << file->why();
+            return {-1, "", ""};
+        }
     }
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    LintOutput result{RunLint(paths, in, out, err, options), ReadAll(out), ReadAll(err)};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    return result;
+    std::fwrite(input.data(), 1, input.size(), in.get());
+    std::rewind(in.get());
+    return {RunLint(paths, in.get(), out.get(), err.get(), options), testing_support::ReadAll(out.get()),
+            testing_support::ReadAll(err.get())};
 }
 
 // Each finding as LINE:COLUMN NAME, in the order written.

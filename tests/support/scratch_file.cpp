@@ -45,4 +45,13 @@ ScratchFile::~ScratchFile() {
     if (!path_.empty()) std::remove(path_.c_str());
 }
 
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    return text;
+}
+
 }  // namespace brimsel::testing_support

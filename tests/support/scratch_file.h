@@ -26,4 +26,7 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// The whole of a file, read from its start.
+std::string ReadAll(std::FILE* file);
+
 }  // namespace brimsel::testing_support
