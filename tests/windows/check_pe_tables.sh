@@ -39,18 +39,25 @@ if [ "$names" != "$expected_names" ]; then
   diff <(echo "$expected_names") <(echo "$names") >&2 || true
 fi
 
-# Imports only from Windows' own DLLs: no runtime of the compiler may be needed beside it.
+# Imports from KERNEL32.dll and msvcrt.dll at most: no runtime of the compiler is needed beside it.
 imports="$(awk -F': ' '/^\tDLL Name: /{print $2}' <<<"$headers")"
-[ -n "$imports" ] || fail "no import table"
 while read -r name; do
   [ -n "$name" ] || continue
   shopt -s nocasematch
   case "$name" in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | ntdll.dll | api-ms-win-*.dll) ;;
-    *) fail "imports from $name, which is not a Windows system DLL" ;;
+    kernel32.dll | msvcrt.dll) ;;
+    *) fail "imports from $name; only KERNEL32.dll and msvcrt.dll may be needed" ;;
   esac
   shopt -u nocasematch
 done <<<"$imports"
+
+# Lean: stripped, at most 128 KiB, its debug information in a file of its own beside it.
+size="$(stat -c %s "$dll")"
+[ "$size" -le 131072 ] || fail "the DLL is $size bytes, more than 128 KiB"
+sections="$("$objdump" -h "$dll")"
+! grep -q ' \.debug_' <<<"$sections" || fail "the DLL carries debug sections"
+grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "the DLL does not name its debug file"
+[ -f "$dll.debug" ] || fail "no debug file $dll.debug beside the DLL"
 
 # The instructions from an address (relative to the image) up to the first return.
 image_base=$((0x$(awk '$1 == "ImageBase" {print $2}' <<<"$headers")))
@@ -74,10 +81,15 @@ check_realigning_stdcall() {
     fail "$what does not return with ret \$0xc (stdcall): $(tail -n 1 <<<"$code")"
 }
 
+# The entry point is DllMain itself: it answers TRUE to every notification, with no runtime start-up.
+entry_code="$(code_at "$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$headers")" | tr -s ' ')"
+expected_return='ret'
+[ "$format" = pei-i386 ] && expected_return='ret $0xc'
+[ "$entry_code" = "$(printf 'mov $0x1,%%eax\n%s' "$expected_return")" ] ||
+  fail "the entry point is not DllMain answering TRUE: $(tr '\n' ';' <<<"$entry_code")"
+
 if [ "$format" = pei-i386 ]; then
   check_realigning_stdcall Versioncheck "$(export_rva 0)"
-  # The loader enters through the entry point on every notification, with whatever alignment it keeps.
-  check_realigning_stdcall "the entry point" "$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$headers")"
   convention="Versioncheck@1 (stdcall) and func01@2, realigns on entry"
 else
   # x64 has one convention, in which the caller removes the arguments: no callee-pops return.
@@ -105,4 +117,4 @@ if [ "$problems" -ne 0 ]; then
   echo "$problems problems in $dll" >&2
   exit 1
 fi
-echo "Brimsel.dll $version ($format): exports $convention; imports from: $(tr '\n' ' ' <<<"$imports")"
+echo "Brimsel.dll $version ($format, $size bytes): exports $convention; imports from: $(tr '\n' ' ' <<<"$imports")"
