@@ -35,12 +35,12 @@ check_package() {
   dpkg-deb -x "$deb" "$root"
 }
 
-system_libs='libc6 \(>= [0-9.]+\), libgcc-s1 \(>= [0-9.]+\), libstdc\+\+6 \(>= [0-9.]+\)'
-check_package "libbrimsel1" libs "$system_libs" "$lib/libBrimsel.so.1" "$lib/libBrimsel.so.$version"
+# The library needs only the C library; the tool also the C++ runtime.
+check_package "libbrimsel1" libs 'libc6 \(>= [0-9.]+\)' "$lib/libBrimsel.so.1" "$lib/libBrimsel.so.$version"
 check_package libbrimsel-dev libdevel "libbrimsel1 \(= ${version//./\\.}\)" usr/include/brimsel.h "$lib/libBrimsel.so" \
   "$lib/cmake/Brimsel/BrimselConfig.cmake" "$lib/cmake/Brimsel/BrimselConfigVersion.cmake" \
   "$lib/cmake/Brimsel/BrimselTargets.cmake" "$lib/cmake/Brimsel/BrimselTargets-release.cmake" "$lib/pkgconfig/brimsel.pc"
-check_package brimsel utils "$system_libs" usr/bin/brimsel usr/share/bash-completion/completions/brimsel \
+check_package brimsel utils 'libc6 \(>= [0-9.]+\), libgcc-s1 \(>= [0-9.]+\), libstdc\+\+6 \(>= [0-9.]+\)' usr/bin/brimsel usr/share/bash-completion/completions/brimsel \
   usr/share/man/man1/brimsel.1.gz
 
 # The library's users get their dependency from shlibs; ldconfig runs through libc's trigger.

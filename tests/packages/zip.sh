@@ -24,7 +24,7 @@ if [ "$arch" = x86_64 ]; then
 else
   grep -Eq '^ *Versioncheck *= *Versioncheck@12 +@1$' "$root/lib/Brimsel.def" || fail "Brimsel.def lacks the stdcall alias"
 fi
-bash "$here/../windows/check_pe_tables.sh" "$triplet-objdump" "$triplet-windres" "$version" "$root/bin/Brimsel.dll"
+bash "$here/../windows/check_pe_tables.sh" "$triplet-objdump" "$triplet-windres" "$version" "$root/bin/Brimsel.dll" shipped
 
 bash "$here/../windows/msvc_host.sh" clang lld-link llvm-dlltool llvm-readobj "$arch" "$root/include" "$root/lib" \
   "$root/bin/Brimsel.dll" "$scratch/msvc-host" "${run[@]}"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# check_pe_tables.sh OBJDUMP WINDRES VERSION DLL: fails unless the DLL's headers, exports, imports, entry code
-# and version resource are what hosts bind to and read.
+# check_pe_tables.sh OBJDUMP WINDRES VERSION DLL [shipped]: fails unless the DLL's headers, exports, imports,
+# entry code and version resource are what hosts bind to and read; a shipped DLL comes without its debug file.
 set -euo pipefail
 objdump="$1"
 windres="$2"
 version="$3"
 dll="$4"
+shipped="${5:-}"
 headers="$("$objdump" -p "$dll")"
 problems=0
 fail() { echo "$dll: $*" >&2; problems=$((problems + 1)); }
@@ -57,7 +58,7 @@ size="$(stat -c %s "$dll")"
 sections="$("$objdump" -h "$dll")"
 ! grep -q ' \.debug_' <<<"$sections" || fail "the DLL carries debug sections"
 grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "the DLL does not name its debug file"
-[ -f "$dll.debug" ] || fail "no debug file $dll.debug beside the DLL"
+[ "$shipped" = shipped ] || [ -f "$dll.debug" ] || fail "no debug file $dll.debug beside the DLL"
 
 # The instructions from an address (relative to the image) up to the first return.
 image_base=$((0x$(awk '$1 == "ImageBase" {print $2}' <<<"$headers")))
