@@ -3,9 +3,15 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "support/generated_texts.h"
 #include "text/byte_scan.h"
@@ -110,6 +116,37 @@ TYPED_TEST(ByteScanTest, TestsEveryByteAgainstTheTable) {
         }
     }
 }
+
+// A text's length at every start within a block, with its zero at every place, and a text whose zero is the
+// last byte before a page that may not be read.
+TEST(TextLengthTest, CountsToTheZeroFromEveryStart) {
+    alignas(64) std::array<char, 160> buffer{};
+    for (std::size_t start = 0; start < 32; ++start) {
+        for (std::size_t length = 0; length <= 96; ++length) {
+            buffer.fill('x');
+            buffer[start + length] = 0;
+            SCOPED_TRACE(testing::Message() << "start " << start << " length " << length);
+            EXPECT_EQ(TextLength(buffer.data() + start), length);
+        }
+    }
+}
+
+#if defined(__unix__)
+TEST(TextLengthTest, ReadsNoPageBehindTheZero) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const first = static_cast<char*>(pages);
+    ASSERT_EQ(mprotect(first + page, page, PROT_NONE), 0);
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::memset(first, 'x', page);
+        first[page - 1] = 0;
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        EXPECT_EQ(TextLength(first + page - 1 - length), length);
+    }
+    munmap(pages, 2 * page);
+}
+#endif
 
 }  // namespace
 }  // namespace brimsel

@@ -1,18 +1,18 @@
 // Judge: the empty-text rules and the kind table.
 #include "entry/judge.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "brimsel.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
+#include "text/byte_scan.h"
 
 namespace brimsel {
 namespace {
 
 std::string_view TextOf(const char* text) noexcept {
-    return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
+    return text == nullptr ? std::string_view() : std::string_view(text, TextLength(text));
 }
 
 int Dispatch(std::string_view candidate, std::string_view installed, const char* kind, Trace* trace) noexcept {

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "text/blocks_scalar.h"
@@ -13,6 +14,12 @@
 
 #if defined(__SSE2__)
 #include "text/x86/blocks_sse2.h"
+#endif
+
+#if defined(__has_feature)
+#define BRIMSEL_HAS_FEATURE(x) __has_feature(x)
+#else
+#define BRIMSEL_HAS_FEATURE(x) 0
 #endif
 
 namespace brimsel {
@@ -87,6 +94,16 @@ std::size_t FirstOutside(std::string_view text) noexcept {
 template <const ByteSet& Set>
 bool HoldsAll(std::string_view text) noexcept {
     return FirstOutside<Set>(text) == std::string_view::npos;
+}
+
+// The length of a zero-terminated text. Address-sanitized builds take the C library's, which the sanitizer
+// knows: the SSE2 one reads whole aligned blocks, past the zero.
+inline std::size_t TextLength(const char* text) noexcept {
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !BRIMSEL_HAS_FEATURE(address_sanitizer)
+    return Sse2Blocks::Length(text);
+#else
+    return std::strlen(text);
+#endif
 }
 
 // Position of the first byte equal to the given one, or npos; any length.

@@ -10,11 +10,14 @@ inline constexpr std::int32_t kDigitValueMax = 2147483647;
 
 // Digits read in order as one number, other bytes dropped; no digits give 0; saturates.
 constexpr std::int32_t DigitValue(std::string_view text) noexcept {
-    std::int64_t value = 0;
+    // 32-bit steps on every target: below the first bound, value * 10 + 9 fits in 32 unsigned bits.
+    constexpr std::uint32_t kLastSafe = kDigitValueMax / 10;
+    std::uint32_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') continue;
-        value = value * 10 + (c - '0');
-        if (value > kDigitValueMax) return kDigitValueMax;
+        if (value > kLastSafe) return kDigitValueMax;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > static_cast<std::uint32_t>(kDigitValueMax)) return kDigitValueMax;
     }
     return static_cast<std::int32_t>(value);
 }

@@ -3,6 +3,7 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,25 @@ struct Sse2Blocks {
                                                   _mm_cmplt_epi8(digit, _mm_set1_epi8(-128 + 10)));
         return Lanes(_mm_or_si128(alphanumeric,
                                   PunctuationLanes<Set>(block, std::make_index_sequence<Set.PunctuationCount()>{})));
+    }
+
+    // The length of a zero-terminated text. An aligned block never crosses a page, so no load reaches a page
+    // that holds no byte of the text; the lanes before the text and past its zero are not looked at.
+    static std::size_t Length(const char* text) noexcept {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
+        const char* block = text - (address & 15u);
+        auto zeros = [](const char* at) noexcept {
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(at)),
+                                                 _mm_setzero_si128())));
+        };
+        if (const unsigned first = zeros(block) >> (address & 15u); first != 0)
+            return static_cast<std::size_t>(std::countr_zero(first));
+        for (;;) {
+            block += 16;
+            if (const unsigned found = zeros(block); found != 0)
+                return static_cast<std::size_t>(block - text) + static_cast<std::size_t>(std::countr_zero(found));
+        }
     }
 
     static __m128i Load4(const char* at) noexcept {
