@@ -14,6 +14,7 @@
 #include "text/byte_scan.h"
 #include "text/digit_value.h"
 #include "text/marked_list.h"
+#include "text/split_text.h"
 
 namespace brimsel {
 
@@ -35,11 +36,12 @@ namespace list_walk_detail {
     Note(&trace, Labeled{"entry ", position}, " ", Quoted{text}, " ", NamelessDecides{installed, behind});
 }
 
-[[gnu::noinline, gnu::cold]] inline void NoteNoMatch(Trace& trace, std::size_t last, std::string_view text) noexcept {
-    if (last == 0)
-        Note(&trace, "no entry matches: the list has no entries");
-    else
-        Note(&trace, "no entry matches; the last entry read is entry ", last, " ", Quoted{text});
+// The last entry is found again here, so that the walk keeps nothing for the trace.
+[[gnu::noinline, gnu::cold]] inline void NoteNoMatch(Trace& trace, std::string_view installed, std::size_t last) noexcept {
+    if (last == 0) return Note(&trace, "no entry matches: the list has no entries");
+    std::string_view text;
+    for (const std::string_view entry : SplitText(installed, ",")) text = entry;
+    Note(&trace, "no entry matches; the last entry read is entry ", last, " ", Quoted{text});
 }
 }  // namespace list_walk_detail
 
@@ -89,9 +91,8 @@ int WalkList(std::string_view installed, std::string_view kindName, Trace* trace
         if (!list.RestHoldsAll()) return OutsideList<List>(installed, kindName, trace);
         return answer(record, position, entry.text);
     }
-    // Next leaves entry alone at the end, so it still holds the last entry.
     if (trace != nullptr) [[unlikely]]
-        list_walk_detail::NoteNoMatch(*trace, position, entry.text);
+        list_walk_detail::NoteNoMatch(*trace, installed, position);
     return none(lastRequiredVersion, position);
 }
 

@@ -9,9 +9,9 @@
 namespace brimsel {
 
 // The requirement half of a rule line for a decision that tests no requirement.
-inline constexpr const char* kVersionDecidesAlone = ", so no requirement is tested";
-inline constexpr const char* kUpdateCheckTestsNoRequirement = ", and update-check mode tests no requirement";
-inline constexpr const char* kNothingTested = ": no version is compared, and no requirement is tested";
+inline constexpr char kVersionDecidesAlone[] = ", so no requirement is tested";
+inline constexpr char kUpdateCheckTestsNoRequirement[] = ", and update-check mode tests no requirement";
+inline constexpr char kNothingTested[] = ": no version is compared, and no requirement is tested";
 
 // A required value of 0 is always met; otherwise the entry's required value must reach it. entry is
 // the list position of the entry whose required value is held (0 for a list without entries); the
