@@ -50,16 +50,25 @@ expect_explained() {  # expect_explained STATUS FIRST-LINE TRACE-LINE... -- ARGS
 
 expect_explained 2 "RESULT_NOT_APPLICABLE -2" \
   'entry 2: name "OPTA", version "1.10" (110), state "OFF" (off), requires name "CORE", version "2.00" (200)' \
-  "entry 2 decides" "rule: required version 250 is greater than the entry's 200" -- \
+  "entry 2 decides" \
+  "rule: the candidate is on and entry 2 is off: no version is compared, and required version 250 is greater than entry 2's 200" -- \
   "OPTA-1.20=ON&CORE 2.50" "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00" OPTION
 expect_explained 0 "RESULT_APPLY 1" \
   'candidate: name "CORE", version "1.2.0" (120), requires name "BASE", version "1.1.0" (110)' \
   "rule: candidate version 120 is greater than the installed 115 and the requirement is met" -- \
   "CORE 1.2.0&BASE 1.1.0" "BASE 1.1.5" SYSTEM
-expect_explained 1 "RESULT_SKIP -1" "no entry matches" "rule: no entry matches, update-check mode" -- \
+expect_explained 1 "RESULT_SKIP -1" 'no entry matches; the last entry read is entry 2 "Baz-2.0"' \
+  "rule: no entry matches, update-check mode: no version is compared, and no requirement is tested" -- \
   "Foo-1.2" "Bar-1.0,Baz-2.0" ADD-IN_UPDATESCHECK
 expect_explained 3 "RESULT_INVALID 8388608" 'parsing entry 2 "&"' 'rule: malformed: the text holds only "&"' -- \
   "Foo-1.2" "Bar-1.0,&" ADD-IN
+expect_explained 0 "RESULT_APPLY 1" \
+  'entry 2 "" has no name: it decides for every candidate, and the entry behind it is never read (from offset 9 on)' \
+  "rule: candidate version 20 is greater than entry 2's 0, and the candidate has no required version" -- \
+  "Foo-2.0" "Bar-1.0,,Foo-3.0" ADD-IN
+expect_explained 3 "RESULT_INVALID 8388608" \
+  'rule: the kind "add-in\x09" is none of SYSTEM, SYSTEM_UPDATESCHECK, OPTION, OPTION_UPDATESCHECK, ADD-IN, ADD-IN_UPDATESCHECK (whole, and case counts)' -- \
+  "Foo-1.2" "Foo-1.1" "$(printf 'add-in\t')"
 
 # batch: one answer a line, from standard input or a file, plain or JSON.
 expect_batch() {  # expect_batch STATUS STDOUT STDERR INPUT ARGS...

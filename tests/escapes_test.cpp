@@ -1,7 +1,8 @@
-// DecodeEscapes: each escape, the null text, and each way a field is refused.
+// DecodeEscapes: each escape, the null text, and each way a field is refused; QuotedText, read back by it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/escapes.h"
@@ -59,6 +60,30 @@ TEST(DecodeEscapesTest, DecodesOrRefusesEachField) {
         EXPECT_EQ(std::string(bytes.data(), decoded.size), c.text);
         EXPECT_EQ(bytes[decoded.size], '\0');
     }
+}
+
+TEST(QuotedTextTest, QuotesPrintableBytesAsTheyAreAndEscapesTheRestSoThatTheyDecodeBack) {
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"", "\"\""},
+        {"ADD-IN", "\"ADD-IN\""},
+        {"a b~", "\"a b~\""},
+        {"\"\\", "\"\\x22\\x5C\""},
+        {"\t\n\x1F\x7F\x80\xFF", "\"\\x09\\x0A\\x1F\\x7F\\x80\\xFF\""},
+    };
+    for (const auto& [text, quoted] : shown) {
+        SCOPED_TRACE("text [" + text + "]");
+        EXPECT_EQ(QuotedText(text), quoted);
+    }
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+    const std::string quoted = QuotedText(everyByte);
+    ASSERT_GE(quoted.size(), 2u);
+    std::vector<char> field(quoted.begin() + 1, quoted.end() - 1);
+    const std::size_t size = field.size();
+    field.push_back('#');
+    const DecodedField decoded = DecodeEscapes(field.data(), size);
+    ASSERT_EQ(decoded.why, nullptr) << decoded.why;
+    EXPECT_EQ(std::string(field.data(), decoded.size), everyByte);
 }
 
 }  // namespace

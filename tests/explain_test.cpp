@@ -1,11 +1,15 @@
 // Explanations: the same result as Versioncheck, and the fields, entry and rule that gave it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "case_file_fixture.h"
 #include "cli/explain.h"
+#include "cli/lint.h"
+#include "support/scratch_file.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {
@@ -40,9 +44,13 @@ struct ExplainCase {
     const char* installed;
     const char* kind;
     int result;
-    std::vector<std::string> lines;   // lines that appear, in this order
+    std::vector<std::string> lines;   // whole lines that appear, in this order
     std::vector<std::string> absent;  // parts that appear on no line
 };
+
+constexpr const char* kKeywords =
+    "SYSTEM, SYSTEM_UPDATESCHECK, OPTION, OPTION_UPDATESCHECK, ADD-IN, ADD-IN_UPDATESCHECK (whole, and case counts)";
+constexpr const char* kCap = " counts as 2147483647, the cap: every version with more digits counts the same, and none is newer";
 
 const std::vector<ExplainCase> kExplainCases = {
     {"CORE 1.2.0&BASE 1.1.0", "BASE 1.1.5", "SYSTEM", RESULT_APPLY,
@@ -57,22 +65,92 @@ const std::vector<ExplainCase> kExplainCases = {
      {}},
     {"CORE 1.2&BASE 1.0", "CORE 1.1", "SYSTEM", RESULT_NOT_APPLICABLE,
      {"rule: required name \"BASE\" differs from the installed name \"CORE\""}, {}},
+    // The deciding entry: both halves of the decision, each naming the entry.
     {"OPTA-1.20=ON&CORE 2.50", "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00", "OPTION", RESULT_NOT_APPLICABLE,
      {"candidate: name \"OPTA\", version \"1.20\" (120), state \"ON\" (on), requires name \"CORE\", version \"2.50\" (250)",
       "entry 1: name \"OPTB\", version \"3.00\" (300), state \"ON\" (on), requires name \"CORE\", version \"2.00\" (200)",
       "entry 2: name \"OPTA\", version \"1.10\" (110), state \"OFF\" (off), requires name \"CORE\", version \"2.00\" (200)",
-      "entry 2 decides", "rule: required version 250 is greater than the entry's 200"},
-     {"no entry matches"}},
+      "entry 2 decides",
+      "rule: the candidate is on and entry 2 is off: no version is compared, and required version 250 is greater "
+      "than entry 2's 200"},
+     {"no entry matches", "the entry's"}},
     {"OPTA-1.2", "OPTA-1.1,&", "OPTION_UPDATESCHECK", RESULT_APPLY,
-     {"entry 1 decides", "rule: candidate version 12 is greater than the entry's 11"}, {"entry 2"}},
-    {"OPTC-1.0&CORE 2", "OPTA-1.0&CORE 3,OPTB-1.0&CORE 1", "OPTION", RESULT_NOT_APPLICABLE,
-     {"entry 1: name \"OPTA\"", "entry 2: name \"OPTB\"", "no entry matches",
-      "rule: required version 2 is greater than the entry's 1"},
-     {"decides"}},
-    {"Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "ADD-IN", RESULT_APPLY,
-     {"parsing entry 1 \"Bar-1.0&Base 6\"", "entry 1: name \"Bar\", version \"1.0\" (10), requires name \"Base\", version \"6\" (6)",
-      "parsing entry 2 \"Foo-1.1&Base 4\"", "entry 2 decides", "rule: required version 3 is not greater than the entry's 4"},
+     {"entry 1 decides",
+      "rule: candidate version 12 is greater than entry 1's 11, and update-check mode tests no requirement"},
+     {"entry 2"}},
+    {"OPTA-1.20", "OPTA-1.10", "OPTION", RESULT_NOT_APPLICABLE,
+     {"rule: candidate version 120 is greater than entry 1's 110, and install mode refuses a newer version of an "
+      "option that is on, so no requirement is tested"},
      {}},
+    {"OPTA-1.20=OFF", "OPTA-1.10=ON", "OPTION", RESULT_SKIP,
+     {"rule: the candidate is off and entry 1 is on: candidate version 120 differs from entry 1's 110, so no "
+      "requirement is tested"},
+     {}},
+    {"OPTA-1.20=ON&CORE 2.00", "OPTB-3.00=ON&BASE 2.00", "OPTION_UPDATESCHECK", RESULT_NOT_APPLICABLE,
+     {"rule: entry 1 requires name \"BASE\", the candidate \"CORE\", so no version is compared"}, {"decides"}},
+    {"Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "ADD-IN", RESULT_APPLY,
+     {"parsing entry 1 \"Bar-1.0&Base 6\"",
+      "entry 1: name \"Bar\", version \"1.0\" (10), requires name \"Base\", version \"6\" (6)",
+      "parsing entry 2 \"Foo-1.1&Base 4\"", "entry 2 decides",
+      "rule: candidate version 12 is greater than entry 2's 11, and required version 3 is not greater than entry 2's 4"},
+     {}},
+    {"Foo-2.0&Base 5", "Foo-1.0&Base 4", "ADD-IN", RESULT_NOT_APPLICABLE,
+     {"rule: candidate version 20 is greater than entry 1's 10, and required version 5 is greater than entry 1's 4"}, {}},
+    {"Foo-1.2", "Foo-1.1", "ADD-IN", RESULT_APPLY,
+     {"rule: candidate version 12 is greater than entry 1's 11, and the candidate has no required version"}, {}},
+    {"Foo-2.0&Base 5", "Foo-1.0&Base 4", "ADD-IN_UPDATESCHECK", RESULT_APPLY,
+     {"rule: candidate version 20 is greater than entry 1's 10, and update-check mode tests no requirement"}, {}},
+    {"Foo-2.0&Base 5", "Foo-2.0&Base 9", "ADD-IN", RESULT_SKIP,
+     {"rule: candidate version 20 is not greater than entry 1's 20, so no requirement is tested"}, {}},
+    // No entry matches: the requirement is held against the last entry, named, or there is none.
+    {"OPTC-1.0&CORE 2", "OPTA-1.0&CORE 3,OPTB-1.0&CORE 1", "OPTION", RESULT_NOT_APPLICABLE,
+     {"entry 1: name \"OPTA\", version \"1.0\" (10), state \"ON\" (on), requires name \"CORE\", version \"3\" (3)",
+      "entry 2: name \"OPTB\", version \"1.0\" (10), state \"ON\" (on), requires name \"CORE\", version \"1\" (1)",
+      "no entry matches; the last entry read is entry 2 \"OPTB-1.0&CORE 1\"",
+      "rule: no entry matches, so no version is compared, and required version 2 is greater than entry 2's 1"},
+     {"decides", "the entry's"}},
+    {"Foo-2.0&Base 5", "Baz-1.0&Base 4,Bar-1.0&Base 6", "ADD-IN", RESULT_APPLY,
+     {"no entry matches; the last entry read is entry 2 \"Bar-1.0&Base 6\"",
+      "rule: no entry matches, so no version is compared, and required version 5 is not greater than entry 2's 6"},
+     {}},
+    {"Foo-2.0&Base 5", ",", "ADD-IN", RESULT_NOT_APPLICABLE,
+     {"no entry matches: the list has no entries",
+      "rule: no entry matches, so no version is compared, and required version 5 is greater than 0, as the list has "
+      "no entries"},
+     {"parsing entry", "the entry's"}},
+    {"OPTA-1.20", ",,", "OPTION", RESULT_APPLY,
+     {"no entry matches: the list has no entries",
+      "rule: no entry matches, so no version is compared, and the candidate has no required version"},
+     {}},
+    {"Foo-1.2", "Bar-1.0,Baz-2.0", "ADD-IN_UPDATESCHECK", RESULT_SKIP,
+     {"no entry matches; the last entry read is entry 2 \"Baz-2.0\"",
+      "rule: no entry matches, update-check mode: no version is compared, and no requirement is tested"},
+     {}},
+    // A nameless entry decides for every candidate and hides the entries behind it.
+    {"Foo-2.0", "Bar-1.0,,Foo-3.0,x-1", "ADD-IN", RESULT_APPLY,
+     {"entry 2 decides",
+      "entry 2 \"\" has no name: it decides for every candidate, and the 2 entries behind it are never read (from "
+      "offset 9 on)",
+      "rule: candidate version 20 is greater than entry 2's 0, and the candidate has no required version"},
+     {"parsing entry 3"}},
+    {"OPTA-1.20=ON&CORE 2.00", "&CORE 2.00,OPTA-1.30,", "OPTION", RESULT_APPLY,
+     {"entry 1 \"&CORE 2.00\" has no name: it decides for every candidate, and the entry behind it is never read "
+      "(from offset 11 on)",
+      "rule: entry 1 has no name and is on: no version is compared, and required version 200 is not greater than "
+      "entry 1's 200"},
+     {}},
+    {"Foo-2.0", "7,,", "ADD-IN", RESULT_APPLY, {"entry 1 \"7\" has no name: it decides for every candidate"}, {"behind"}},
+    {"Foo-2.0", "Foo-1.0", "ADD-IN", RESULT_APPLY, {"entry 1 decides"}, {"has no name"}},
+    // A capped value is flagged where its text is described.
+    {"Foo-99999999999&B 3000000000", "Foo-2147483647", "ADD-IN", RESULT_SKIP,
+     {"candidate: version \"99999999999\"" + std::string(kCap), "candidate: required version \"3000000000\"" + std::string(kCap),
+      "entry 1: version \"2147483647\"" + std::string(kCap),
+      "rule: candidate version 2147483647 is not greater than entry 1's 2147483647, so no requirement is tested"},
+     {}},
+    {"CORE 2147483646", "CORE 21474836470", "SYSTEM", RESULT_SKIP,
+     {"installed: version \"21474836470\"" + std::string(kCap)}, {"candidate: version"}},
+    {"Foo-2147483646", "Foo-1", "ADD-IN", RESULT_APPLY, {}, {"the cap"}},
+    // Failures.
     {"Foo-1.2", "Bar-1.0,&", "ADD-IN", RESULT_INVALID,
      {"parsing the candidate \"Foo-1.2\"", "parsing entry 2 \"&\"", "rule: malformed: the text holds only \"&\""},
      {"entry 2:", "decides"}},
@@ -84,27 +162,86 @@ const std::vector<ExplainCase> kExplainCases = {
      {"rule: the candidate holds the byte \",\" (0x2C) at offset 6, outside the SYSTEM set"}, {"parsing"}},
     {"OPTA-1.2", "OPTA-1.1\tx", "OPTION", RESULT_INVALID,
      {"rule: the installed list holds the byte 0x09 at offset 8, outside the OPTION list set"}, {}},
-    {"CORE 1.2", "CORE 1.0", "system", RESULT_INVALID, {"rule: the kind keyword is none of the six"}, {"kind \""}},
+    // An unknown kind is echoed back escaped, with the keywords it is not.
+    {"CORE 1.2", "CORE 1.0", "system", RESULT_INVALID, {"rule: the kind \"system\" is none of " + std::string(kKeywords)},
+     {"kind \"system\","}},
+    {"Foo-1.2", "Foo-1.1", "ADD-IN\t\"\\\xE9", RESULT_INVALID,
+     {"rule: the kind \"ADD-IN\\x09\\x22\\x5C\\xE9\" is none of " + std::string(kKeywords)}, {}},
+    {"Foo-1.2", "Foo-1.1", "", RESULT_INVALID, {"rule: the kind \"\" is none of " + std::string(kKeywords)}, {}},
+    {"Foo-1.2", "Foo-1.1", nullptr, RESULT_INVALID, {"rule: the kind \\N is none of " + std::string(kKeywords)}, {}},
     {"", nullptr, "OPTION", RESULT_SKIP, {"rule: both texts are empty"}, {}},
     {"Foo-1.2", "", "ADD-IN", RESULT_APPLY, {"rule: nothing is installed, install mode"}, {"parsing"}},
 };
 
-TEST(ExplainTest, ShowsTheFieldsTheDecidingEntryAndTheRule) {
+std::string Shown(const char* text) { return text == nullptr ? "(null)" : text; }
+
+TEST(ExplainTest, ShowsTheFieldsTheDecidingEntryAndBothHalvesOfTheRule) {
     for (const ExplainCase& c : kExplainCases) {
-        SCOPED_TRACE(std::string(c.candidate) + " | " + (c.installed ? c.installed : "(null)") + " | " + c.kind);
+        SCOPED_TRACE(Shown(c.candidate) + " | " + Shown(c.installed) + " | " + Shown(c.kind));
         const Explanation explanation = Explain(c.candidate, c.installed, c.kind);
         EXPECT_EQ(explanation.result, c.result);
+        EXPECT_EQ(explanation.result, Versioncheck(c.candidate, c.installed, c.kind));
         const std::string text = Joined(explanation.lines);
-        std::size_t from = 0;
+        auto from = explanation.lines.begin();
         for (const std::string& expected : c.lines) {
-            // A whole line, or the start of one, found after the previous one.
-            std::size_t at = text.find(expected, from);
-            while (at != std::string::npos && at != 0 && text[at - 1] != '\n') at = text.find(expected, at + 1);
-            EXPECT_NE(at, std::string::npos) << "missing [" << expected << "] in\n" << text;
-            if (at != std::string::npos) from = at + expected.size();
+            const auto at = std::find(from, explanation.lines.end(), expected);
+            EXPECT_NE(at, explanation.lines.end()) << "missing [" << expected << "] in\n" << text;
+            if (at != explanation.lines.end()) from = at + 1;
         }
         for (const std::string& part : c.absent)
             EXPECT_EQ(text.find(part), std::string::npos) << "unexpected [" << part << "] in\n" << text;
+    }
+}
+
+// Lint and explanations word a hazard alike: the same call, the same words, down to the entries hidden.
+struct SharedWordsCase {
+    std::string line;         // a batch line: CANDIDATE TAB INSTALLED TAB KIND
+    std::string explanation;  // a whole line of the explanation
+    std::string finding;      // a part of lint's finding
+};
+
+TEST(ExplainTest, WordsEachHazardAsLintDoes) {
+    const std::vector<SharedWordsCase> cases = {
+        {"Foo-2.0\tBar-1.0,,Foo-3.0,x-1\tADD-IN",
+         "entry 2 \"\" has no name: it decides for every candidate, and the 2 entries behind it are never read (from offset 9 on)",
+         "installed entry 2 \"\" has no name: it decides for every candidate, and the 2 entries behind it are never read "
+         "[nameless-entry]"},
+        {"OPTA-1.0\t=OFF&CORE 2.00,OPTA-1.10=ON,\tOPTION",
+         "entry 1 \"=OFF&CORE 2.00\" has no name: it decides for every candidate, and the entry behind it is never read "
+         "(from offset 15 on)",
+         "installed entry 1 \"=OFF&CORE 2.00\" has no name: it decides for every candidate, and the entry behind it is "
+         "never read [nameless-entry]"},
+        {"Foo-1.2\tBar-1.0,5,,\tADD-IN", "entry 2 \"5\" has no name: it decides for every candidate",
+         "installed entry 2 \"5\" has no name: it decides for every candidate [nameless-entry]"},
+        {"CORE 99999999999\tCORE 1.0\tSYSTEM",
+         "candidate: version \"99999999999\"" + std::string(kCap), "the candidate's version \"99999999999\"" + std::string(kCap)},
+        {"Foo-1.2&Base 3000000000\tFoo-1.1\tADD-IN",
+         "candidate: required version \"3000000000\"" + std::string(kCap),
+         "the candidate's required version \"3000000000\"" + std::string(kCap)},
+        {"Foo-1.2\tFoo-1.1\tadd-in", "rule: the kind \"add-in\" is none of " + std::string(kKeywords),
+         "the kind \"add-in\" is none of " + std::string(kKeywords) + ": the call answers RESULT_INVALID"},
+    };
+    for (const SharedWordsCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::size_t first = c.line.find('\t');
+        const std::size_t second = c.line.find('\t', first + 1);
+        const std::string candidate = c.line.substr(0, first);
+        const std::string installed = c.line.substr(first + 1, second - first - 1);
+        const std::string kind = c.line.substr(second + 1);
+        const Explanation explanation = Explain(candidate.c_str(), installed.c_str(), kind.c_str());
+        EXPECT_NE(std::find(explanation.lines.begin(), explanation.lines.end(), c.explanation), explanation.lines.end())
+            << Joined(explanation.lines);
+
+        const testing_support::ScratchFile in, out, err;
+        ASSERT_NE(in.get(), nullptr) << in.why();
+        ASSERT_NE(out.get(), nullptr) << out.why();
+        ASSERT_NE(err.get(), nullptr) << err.why();
+        const std::string input = c.line + "\n";
+        std::fwrite(input.data(), 1, input.size(), in.get());
+        std::rewind(in.get());
+        EXPECT_EQ(RunLint({}, in.get(), out.get(), err.get(), LintOptions{}), 1);
+        const std::string found = testing_support::ReadAll(out.get());
+        EXPECT_NE(found.find(c.finding), std::string::npos) << found;
     }
 }
 

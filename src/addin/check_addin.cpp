@@ -30,23 +30,23 @@ int CheckAddin(std::string_view candidate, std::string_view installed, int mode,
     return WalkList<AddinList, ReadAddin>(
         installed, "ADD-IN", trace, entryRecord,
         [&](const AddinRecord& entry) { return entry.name.empty() || SameText(entry.name, candidateRecord.name); },
-        [&](const AddinRecord& entry, std::size_t position) {
-            Note(trace, "entry ", position, " decides");
+        [&](const AddinRecord& entry, std::size_t position, std::string_view text) {
+            NoteDecides(trace, installed, position, text, entry.name.empty());
             const int entryValue = DigitValue(entry.version);
             const int candidateValue = DigitValue(candidateRecord.version);
+            const Labeled held{"entry ", position};
             if (entryValue >= candidateValue)
-                return Verdict(trace, RESULT_SKIP, "the entry's version ", entryValue,
-                               " is not less than the candidate's ", candidateValue);
+                return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue, " is not greater than ", held,
+                               "'s ", entryValue, kVersionDecidesAlone);
             if (mode != kInstallMode)
-                return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue,
-                               " is greater than the entry's ", entryValue);
-            Note(trace, "candidate version ", candidateValue, " is greater than the entry's ", entryValue,
-                 ": requirement test");
-            return RequirementTest(requiredValue, DigitValue(entry.requiredVersion), trace);
+                return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue, " is greater than ", held,
+                               "'s ", entryValue, kUpdateCheckTestsNoRequirement);
+            return RequirementTest(requiredValue, DigitValue(entry.requiredVersion), position, trace,
+                                   "candidate version ", candidateValue, " is greater than ", held, "'s ", entryValue,
+                                   ", and ");
         },
-        [&](std::string_view lastRequiredVersion) {
-            if (mode != kInstallMode) return Verdict(trace, RESULT_SKIP, "no entry matches, update-check mode");
-            return RequirementTest(requiredValue, DigitValue(lastRequiredVersion), trace);
+        [&](std::string_view lastRequiredVersion, std::size_t last) {
+            return NoMatch(requiredValue, lastRequiredVersion, last, mode, trace);
         });
 }
 

@@ -1,4 +1,4 @@
-// DecodeEscapes: one pass, writing behind the read position.
+// DecodeEscapes in one pass, writing behind the read position; QuotedText, its inverse.
 #include "cli/escapes.h"
 
 #include <cstring>
@@ -73,6 +73,23 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
     for (std::size_t decoded = 0; decoded < decodedOffset && at < written.size(); ++decoded)
         at += written[at] != '\\' ? 1 : written.substr(at + 1, 1) == "x" ? 4 : 2;
     return at;
+}
+
+std::string QuotedText(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            quoted += c;
+            continue;
+        }
+        quoted += "\\x";
+        quoted += kHex[byte >> 4];
+        quoted += kHex[byte & 0xF];
+    }
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace brimsel::cli

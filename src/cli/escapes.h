@@ -1,7 +1,8 @@
-// DecodeEscapes: the escapes of one batch field, decoded in place.
+// The escapes of a batch field: DecodeEscapes reads them, QuotedText writes them.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace brimsel::cli {
@@ -19,5 +20,9 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept;
 
 // Where the byte at decodedOffset of a well-formed field's decoded text is written in the field.
 std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) noexcept;
+
+// A text in double quotes, each byte outside printable ASCII, the quote and the backslash as \xHH,
+// so that the bytes between the quotes decode back to the text.
+std::string QuotedText(std::string_view text);
 
 }  // namespace brimsel::cli

@@ -10,6 +10,7 @@
 
 #include "cli/batch_line.h"
 #include "cli/exit_status.h"
+#include "cli/hazard_words.h"
 #include "cli/input.h"
 #include "cli/line_reader.h"
 #include "cli/lint_finding.h"
@@ -85,10 +86,10 @@ private:
         }
         const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
         if (!kind) {
+            const std::optional<std::string_view> shown =
+                call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
             findings_.push_back(Finding{number, column[2], "unknown-kind",
-                                        "the kind " + (call.kind == nullptr ? std::string("\\N") : QuotedText(call.kind)) +
-                                            " is none of " + KindKeywords() +
-                                            " (whole, and case counts): the call answers RESULT_INVALID"});
+                                        UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
             return true;
         }
         if (call.candidate != nullptr && *call.candidate != '\0')

@@ -5,23 +5,6 @@
 
 namespace brimsel::cli {
 
-std::string QuotedText(std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            quoted += c;
-            continue;
-        }
-        quoted += "\\x";
-        quoted += kHex[byte >> 4];
-        quoted += kHex[byte & 0xF];
-    }
-    quoted += '"';
-    return quoted;
-}
-
 void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
     out += file;
     out += ':';

@@ -14,9 +14,6 @@ struct Finding {
     std::string message;
 };
 
-// A text in double quotes, each byte outside printable ASCII, the quote and the backslash as \xHH.
-std::string QuotedText(std::string_view text);
-
 // FILE:LINE:COLUMN: warning: MESSAGE [NAME], the form compilers use.
 void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding);
 

@@ -5,6 +5,7 @@
 
 #include "cli/byte_shown.h"
 #include "cli/escapes.h"
+#include "cli/hazard_words.h"
 #include "cli/lint_finding.h"
 
 namespace brimsel::cli {
@@ -83,9 +84,7 @@ public:
 private:
     void Capped(std::string_view version, bool present, std::string_view part, std::size_t base, const char* what) {
         if (!present || VersionValue(version) != VersionValueCap()) return;
-        Add(base + OffsetIn(version, part), "value-cap",
-            Label() + "'s " + what + QuotedText(version) + " counts as " + std::to_string(VersionValueCap()) +
-                ", the cap: every version with more digits counts the same, and none is newer");
+        Add(base + OffsetIn(version, part), "value-cap", Label() + "'s " + what + CappedValueWords(version));
     }
 
     TextKind kind_;
@@ -120,13 +119,8 @@ void LintInstalled(TextKind kind, std::string_view text, const TextSpot& spot, s
         TextLint lint(kind, text, spot, "", i + 1, findings);
         lint.Fields(entry.fields, entry.offset, true);
         if (entry.fields.status != TextStatus::kRead || !entry.fields.name.empty()) continue;
-        const std::size_t behind = entries.size() - i - 1;
         lint.Add(entry.offset, "nameless-entry",
-                 lint.Label() + " " + QuotedText(entry.text) +
-                     " has no name: it decides for every candidate" +
-                     (behind == 0   ? std::string()
-                      : behind == 1 ? std::string(", and the entry behind it is never read")
-                                    : ", and the " + std::to_string(behind) + " entries behind it are never read"));
+                 lint.Label() + " " + QuotedText(entry.text) + " " + NamelessEntryWords(entries.size() - i - 1));
     }
 }
 

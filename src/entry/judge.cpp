@@ -24,7 +24,7 @@ int Dispatch(std::string_view candidate, std::string_view installed, const char*
              entry->mode == kInstallMode ? ", install mode" : ", update-check mode");
         return entry->check(candidate, installed, entry->mode, trace);
     }
-    return Verdict(trace, RESULT_INVALID, "the kind keyword is none of the six");
+    return Verdict(trace, RESULT_INVALID, UnknownKind{kind});
 }
 
 }  // namespace

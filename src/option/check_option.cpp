@@ -18,39 +18,40 @@ namespace {
 
 using OptionList = MarkedList<kOptionListBytes, ',', '&', ' ', '=', '-'>;
 
-int Decide(const OptionRecord& candidate, const OptionRecord& entry, int candidateValue,
+int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t position, int candidateValue,
            int entryValue, int requiredValue, int entryRequiredValue, int mode, Trace* trace) {
     const bool install = mode == kInstallMode;
+    const Labeled held{"entry ", position};
     if (!candidate.isOn) {
-        if (!entry.isOn) return Verdict(trace, RESULT_SKIP, "the candidate and the entry are both off");
-        if (!install) return Verdict(trace, RESULT_SKIP, "the candidate is off, update-check mode");
+        if (!entry.isOn) return Verdict(trace, RESULT_SKIP, "the candidate and ", held, " are both off", kNothingTested);
+        if (!install) return Verdict(trace, RESULT_SKIP, "the candidate is off, update-check mode", kNothingTested);
         if (entryValue == candidateValue)
-            return Verdict(trace, RESULT_APPLY, "the candidate is off and the entry is on at the same version ",
-                           entryValue);
-        return Verdict(trace, RESULT_SKIP, "the candidate is off and the entry is on at version ",
-                       entryValue, ", not ", candidateValue);
+            return Verdict(trace, RESULT_APPLY, "the candidate is off and ", held, " is on: candidate version ",
+                           candidateValue, " equals ", held, "'s ", entryValue, kVersionDecidesAlone);
+        return Verdict(trace, RESULT_SKIP, "the candidate is off and ", held, " is on: candidate version ",
+                       candidateValue, " differs from ", held, "'s ", entryValue, kVersionDecidesAlone);
     }
     if (!entry.isOn) {
-        if (!install) return Verdict(trace, RESULT_SKIP, "the entry is off, update-check mode");
-        Note(trace, "the candidate is on and the entry is off: requirement test");
-        return RequirementTest(requiredValue, entryRequiredValue, trace);
+        if (!install) return Verdict(trace, RESULT_SKIP, held, " is off, update-check mode", kNothingTested);
+        return RequirementTest(requiredValue, entryRequiredValue, position, trace, "the candidate is on and ", held,
+                               " is off: no version is compared, and ");
     }
     if (!install) {
         if (candidateValue > entryValue)
-            return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue,
-                           " is greater than the entry's ", entryValue);
-        return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue,
-                       " is not greater than the entry's ", entryValue);
+            return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue, " is greater than ", held, "'s ",
+                           entryValue, kUpdateCheckTestsNoRequirement);
+        return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue, " is not greater than ", held,
+                       "'s ", entryValue, kUpdateCheckTestsNoRequirement);
     }
-    if (entry.name.empty()) {
-        Note(trace, "the entry has no name and is on: requirement test");
-        return RequirementTest(requiredValue, entryRequiredValue, trace);
-    }
+    if (entry.name.empty())
+        return RequirementTest(requiredValue, entryRequiredValue, position, trace, held,
+                               " has no name and is on: no version is compared, and ");
     if (candidateValue <= entryValue)
-        return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue,
-                       " is not greater than the entry's ", entryValue);
-    return Verdict(trace, RESULT_NOT_APPLICABLE, "the option is already on at the older version ",
-                   entryValue, "; install mode refuses ", candidateValue);
+        return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue, " is not greater than ", held, "'s ",
+                       entryValue, kVersionDecidesAlone);
+    return Verdict(trace, RESULT_NOT_APPLICABLE, "candidate version ", candidateValue, " is greater than ", held,
+                   "'s ", entryValue, ", and install mode refuses a newer version of an option that is on",
+                   kVersionDecidesAlone);
 }
 
 }  // namespace
@@ -72,17 +73,17 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
         [&](const OptionRecord& entry) {
             return otherRequiredName(entry) || entry.name.empty() || SameText(entry.name, candidateRecord.name);
         },
-        [&](const OptionRecord& entry, std::size_t position) {
+        [&](const OptionRecord& entry, std::size_t position, std::string_view text) {
             if (otherRequiredName(entry))
                 return Verdict(trace, RESULT_NOT_APPLICABLE, "entry ", position, " requires name ",
-                               Quoted{entry.requiredName}, ", the candidate ", Quoted{candidateRecord.requiredName});
-            Note(trace, "entry ", position, " decides");
-            return Decide(candidateRecord, entry, DigitValue(candidateRecord.version), DigitValue(entry.version),
-                          requiredValue, DigitValue(entry.requiredVersion), mode, trace);
+                               Quoted{entry.requiredName}, ", the candidate ", Quoted{candidateRecord.requiredName},
+                               ", so no version is compared");
+            NoteDecides(trace, installed, position, text, entry.name.empty());
+            return Decide(candidateRecord, entry, position, DigitValue(candidateRecord.version),
+                          DigitValue(entry.version), requiredValue, DigitValue(entry.requiredVersion), mode, trace);
         },
-        [&](std::string_view lastRequiredVersion) {
-            if (mode != kInstallMode) return Verdict(trace, RESULT_SKIP, "no entry matches, update-check mode");
-            return RequirementTest(requiredValue, DigitValue(lastRequiredVersion), trace);
+        [&](std::string_view lastRequiredVersion, std::size_t last) {
+            return NoMatch(requiredValue, lastRequiredVersion, last, mode, trace);
         });
 }
 

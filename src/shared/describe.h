@@ -1,4 +1,4 @@
-// Describe: a parsed record's fields in the trace, each version with its digit value.
+// Describe: a parsed record's fields in the trace, each version with its digit value, and each capped one flagged.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,10 @@ template <class Record>
         tail(", state ", Quoted{record.state}, record.isOn ? " (on)" : " (off)");
     else
         tail();
+    if (DigitValue(record.version) == kDigitValueMax)
+        Note(&trace, Labeled{whose.label, whose.position}, ": version ", CappedValue{record.version});
+    if (DigitValue(record.requiredVersion) == kDigitValueMax)
+        Note(&trace, Labeled{whose.label, whose.position}, ": required version ", CappedValue{record.requiredVersion});
 }
 }  // namespace describe_detail
 
