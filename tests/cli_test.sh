@@ -191,6 +191,8 @@ statuses="$(trap '' PIPE; yes $'CORE 1.2\tCORE 1.0\tSYSTEM' 2>/dev/null | timeou
 
 # A coprocess: each line is answered while the pipe stays open.
 coproc batch_pipe { "$tool" batch --json 2>&1; }
+# Bash unsets the coprocess's variables once it has ended, which may be before the wait.
+batch_pid="$batch_pipe_PID"
 answers=()
 for line in $'CORE 1.2\tCORE 1.0\tSYSTEM' $'Foo-1.2\tFoo-1.2\tADD-IN'; do
   printf '%s\n' "$line" >&"${batch_pipe[1]}"
@@ -199,7 +201,7 @@ for line in $'CORE 1.2\tCORE 1.0\tSYSTEM' $'Foo-1.2\tFoo-1.2\tADD-IN'; do
   answers+=("$answer")
 done
 exec {batch_pipe[1]}>&-
-wait "$batch_pipe_PID"; status=$?
+wait "$batch_pid"; status=$?
 [ "${answers[0]}" = '{"line":1,"candidate":"CORE 1.2","installed":"CORE 1.0","kind":"SYSTEM","result":1,"name":"RESULT_APPLY"}' ] &&
   [ "${answers[1]}" = '{"line":2,"candidate":"Foo-1.2","installed":"Foo-1.2","kind":"ADD-IN","result":-1,"name":"RESULT_SKIP"}' ] &&
   [ "$status" = 0 ] || fail "batch as a coprocess -> [${answers[*]}] status $status"

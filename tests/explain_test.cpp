@@ -61,10 +61,14 @@ const std::vector<ExplainCase> kExplainCases = {
      {}},
     {"CORE 2.10.3", "CORE 2.9.12", "SYSTEM_UPDATESCHECK", RESULT_SKIP,
      {"kind \"SYSTEM_UPDATESCHECK\", update-check mode",
-      "rule: candidate version 2103 is not greater than the installed 2912"},
+      "rule: candidate version 2103 is not greater than the installed 2912, so no required version is tested"},
      {}},
     {"CORE 1.2&BASE 1.0", "CORE 1.1", "SYSTEM", RESULT_NOT_APPLICABLE,
-     {"rule: required name \"BASE\" differs from the installed name \"CORE\""}, {}},
+     {"rule: required name \"BASE\" differs from the installed name \"CORE\": no version is compared"}, {}},
+    {"CORE 1.3.0&BASE 1.2.0", "BASE 1.1.5", "SYSTEM", RESULT_NOT_APPLICABLE,
+     {"rule: candidate version 130 is greater than the installed 115, but required version 120 is greater than "
+      "the installed 115"},
+     {}},
     // The deciding entry: both halves of the decision, each naming the entry.
     {"OPTA-1.20=ON&CORE 2.50", "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00", "OPTION", RESULT_NOT_APPLICABLE,
      {"candidate: name \"OPTA\", version \"1.20\" (120), state \"ON\" (on), requires name \"CORE\", version \"2.50\" (250)",

@@ -56,12 +56,13 @@ int CheckSystem(std::string_view candidate, std::string_view installed, int mode
         !SameText(candidateRecord.requiredName, installedRecord.name))
         return Verdict(trace, RESULT_NOT_APPLICABLE, "required name ",
                        Quoted{candidateRecord.requiredName}, " differs from the installed name ",
-                       Quoted{installedRecord.name});
+                       Quoted{installedRecord.name}, ": no version is compared");
     if (candidateValue <= installedValue)
         return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue,
-                       " is not greater than the installed ", installedValue);
+                       " is not greater than the installed ", installedValue, ", so no required version is tested");
     if (requiredValue > 0 && requiredValue > installedValue)
-        return Verdict(trace, RESULT_NOT_APPLICABLE, "required version ", requiredValue,
+        return Verdict(trace, RESULT_NOT_APPLICABLE, "candidate version ", candidateValue,
+                       " is greater than the installed ", installedValue, ", but required version ", requiredValue,
                        " is greater than the installed ", installedValue);
     return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue,
                    " is greater than the installed ", installedValue, " and the requirement is met");
