@@ -13,6 +13,8 @@
 #include "system/parse_system_text.h"
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
+#include "text/mask.h"
+#include "text/plain_cut.h"
 #include "text/split_text.h"
 
 namespace brimsel {
@@ -83,6 +85,35 @@ TEST(PlainReaderTest, TextsUpToTheMarkedLengthReadAsTheRulesReadThem) {
             for (char& c : text)
                 if (const std::size_t k = pick(random); k < kAlphabet.size()) c = kAlphabet[k];
             ExpectSameParse(text);
+        }
+    }
+}
+
+// The plain shape: no delimiter, or one with bytes on both sides; a cut handed on is then never 0.
+TEST(PlainCutTest, AcceptsNoDelimiterOrOneInsideTheSpan) {
+    constexpr std::size_t kNone = ~std::size_t{0};
+    struct Case {
+        Mask marks;
+        std::size_t begin;  // kNone for PlainCut, the head [0, end)
+        std::size_t end;
+        bool plain;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {0b0, kNone, 5, true, 5},         {0b100, kNone, 5, true, 2},     {0b1, kNone, 5, false, 0},
+        {0b10000, kNone, 5, false, 0},    {0b1010, kNone, 5, false, 0},   {0b100000, kNone, 5, true, 5},
+        {0b0, 2, 6, true, 6},             {0b10000, 2, 6, true, 4},       {0b100, 2, 6, false, 0},
+        {0b100000, 2, 6, false, 0},       {0b110000, 2, 6, false, 0},     {0b11, 2, 6, true, 6},
+        {Mask{1} << (kMarkedTextMax - 2), kNone, kMarkedTextMax, true, kMarkedTextMax - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "marks " << c.marks << " begin " << static_cast<long long>(c.begin) << " end "
+                                        << c.end);
+        std::size_t cut = 0;
+        const bool plain = c.begin == kNone ? PlainCut(c.marks, c.end, cut) : PlainCutToEnd(c.marks, c.begin, c.end, cut);
+        EXPECT_EQ(plain, c.plain);
+        if (c.plain) {
+            EXPECT_EQ(cut, c.cut);
         }
     }
 }
