@@ -22,7 +22,7 @@ template <const ByteSet& Bytes, auto Read, char... Delimiters, class Record>
         return Verdict(trace, RESULT_INVALID, "the candidate holds ", ByteAt{candidate, tested.firstOutside},
                        ", outside the ", kindName, " set");
     Note(trace, "parsing the candidate ", Quoted{candidate});
-    if (const ParseStatus parsed = Read(record, candidate, tested.marked ? &tested.marks : nullptr);
+    if (const ParseStatus parsed = Read(record, candidate, tested.marked ? &tested.scan.marks : nullptr);
         parsed != ParseStatus::kRead)
         return NotRead(trace, parsed, 0);
     Describe(trace, Whose{"candidate"}, record);

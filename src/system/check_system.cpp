@@ -23,7 +23,7 @@ int Outside(Trace* trace, const char* label, std::string_view text, std::size_t 
 
 // A short text from the marks of its byte test, a longer one cut by SplitText.
 ParseStatus Parse(SystemRecord& record, std::string_view text, const TestedText<2>& tested) noexcept {
-    return ReadSystem(record, text, tested.marked ? &tested.marks : nullptr);
+    return ReadSystem(record, text, tested.marked ? &tested.scan.marks : nullptr);
 }
 
 }  // namespace

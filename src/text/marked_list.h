@@ -98,7 +98,7 @@ private:
         return Mark(followingIndex_, following_);
     }
 
-    bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
+    [[gnu::always_inline]] bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
         const std::size_t start = index * kMarkedTextMax;
         const std::size_t end = WindowEnd(index);
         window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));

@@ -14,19 +14,27 @@ namespace brimsel {
 
 template <std::size_t N>
 struct TestedText {
-    // The position of the first byte outside the set, or npos.
-    std::size_t firstOutside;
-    std::array<Mask, N> marks;
+    // The scan's marks, made in place: a copy of them would be read back in wider loads than it was stored.
+    TextMarks<N> scan;
     // False for a longer text, which was only tested and is left to be cut another way.
     bool marked;
+    // The position of the first byte outside the set, or npos.
+    std::size_t firstOutside;
 };
 
 template <const ByteSet& Set, char... Delimiters>
 [[gnu::always_inline]] inline TestedText<sizeof...(Delimiters)> TestAndMark(std::string_view text) noexcept {
-    if (text.size() > kMarkedTextMax) return {FirstOutside<Set>(text), {}, false};
-    const auto scan = MarkText<Set, Delimiters...>(text);
-    return {scan.outside == 0 ? std::string_view::npos : static_cast<std::size_t>(std::countr_zero(scan.outside)),
-            scan.marks, true};
+    // One object, returned from one place, so that it is built where the caller keeps it.
+    TestedText<sizeof...(Delimiters)> tested;
+    tested.marked = text.size() <= kMarkedTextMax;
+    if (tested.marked) {
+        tested.scan = MarkText<Set, Delimiters...>(text);
+        tested.firstOutside = tested.scan.outside == 0 ? std::string_view::npos
+                                                       : static_cast<std::size_t>(std::countr_zero(tested.scan.outside));
+    } else {
+        tested.firstOutside = FirstOutside<Set>(text);
+    }
+    return tested;
 }
 
 }  // namespace brimsel
