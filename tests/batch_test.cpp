@@ -88,24 +88,11 @@ std::string EncodeField(const char* text) {
     return out;
 }
 
-struct RunOutput {
-    int status;
-    std::string out;
-    std::string err;
-};
-
+using RunOutput = testing_support::ScratchRun;
 
 RunOutput RunOn(const std::string& input, BatchOptions options) {
-    const testing_support::ScratchFile in, out, err;
-    for (const testing_support::ScratchFile* file : {&in, &out, &err}) {
-        if (file->get() == nullptr) {
-            ADD_FAILURE() << "no temporary file: " << file->why();
-            return {-1, "", ""};
-        }
-    }
-    std::fwrite(input.data(), 1, input.size(), in.get());
-    std::rewind(in.get());
-    return {RunBatch(in.get(), out.get(), err.get(), options), testing_support::ReadAll(out.get()), testing_support::ReadAll(err.get())};
+    return testing_support::RunOnScratchFiles(
+        input, [&](std::FILE* in, std::FILE* out, std::FILE* err) { return RunBatch(in, out, err, options); });
 }
 
 std::string PlainAnswer(int result) {

@@ -236,15 +236,10 @@ TEST(ExplainTest, WordsEachHazardAsLintDoes) {
         EXPECT_NE(std::find(explanation.lines.begin(), explanation.lines.end(), c.explanation), explanation.lines.end())
             << Joined(explanation.lines);
 
-        const testing_support::ScratchFile in, out, err;
-        ASSERT_NE(in.get(), nullptr) << in.why();
-        ASSERT_NE(out.get(), nullptr) << out.why();
-        ASSERT_NE(err.get(), nullptr) << err.why();
-        const std::string input = c.line + "\n";
-        std::fwrite(input.data(), 1, input.size(), in.get());
-        std::rewind(in.get());
-        EXPECT_EQ(RunLint({}, in.get(), out.get(), err.get(), LintOptions{}), 1);
-        const std::string found = testing_support::ReadAll(out.get());
+        const testing_support::ScratchRun lint = testing_support::RunOnScratchFiles(
+            c.line + "\n", [](std::FILE* in, std::FILE* out, std::FILE* err) { return RunLint({}, in, out, err, LintOptions{}); });
+        EXPECT_EQ(lint.status, 1);
+        const std::string& found = lint.out;
         EXPECT_NE(found.find(c.finding), std::string::npos) << found;
     }
 }

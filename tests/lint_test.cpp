@@ -12,25 +12,11 @@
 namespace brimsel::cli {
 namespace {
 
-struct LintOutput {
-    int status;
-    std::string out;
-    std::string err;
-};
-
+using LintOutput = testing_support::ScratchRun;
 
 LintOutput LintOn(const std::string& input, const LintOptions& options, const std::vector<std::string>& paths = {}) {
-    const testing_support::ScratchFile in, out, err;
-    for (const testing_support::ScratchFile* file : {&in, &out, &err}) {
-        if (file->get() == nullptr) {
-            ADD_FAILURE() << "no temporary file: " << file->why();
-            return {-1, "", ""};
-        }
-    }
-    std::fwrite(input.data(), 1, input.size(), in.get());
-    std::rewind(in.get());
-    return {RunLint(paths, in.get(), out.get(), err.get(), options), testing_support::ReadAll(out.get()),
-            testing_support::ReadAll(err.get())};
+    return testing_support::RunOnScratchFiles(
+        input, [&](std::FILE* in, std::FILE* out, std::FILE* err) { return RunLint(paths, in, out, err, options); });
 }
 
 // Each finding as LINE:COLUMN NAME, in the order written.
