@@ -32,14 +32,16 @@ inline Word LoadWord(const char* at) noexcept {
 
 // Fewer than kWordBytes bytes laid out as LoadWord does, zero above them; reads no byte past the end.
 inline Word LoadShort(const char* at, std::size_t count) noexcept {
-    using Half = std::conditional_t<kWordBytes == 8, std::uint32_t, std::uint16_t>;
-    if (count >= sizeof(Half) && std::endian::native == std::endian::little) {
-        // Two overlapping halves; the shared bytes are equal in both, so OR keeps them.
-        Half low;
-        Half high;
-        std::memcpy(&low, at, sizeof low);
-        std::memcpy(&high, at + count - sizeof(Half), sizeof high);
-        return Word{low} | Word{high} << (8 * (count - sizeof(Half)));
+    if constexpr (std::endian::native == std::endian::little) {
+        // Two overlapping loads of the widest size that fits; the shared bytes are equal in both, so OR keeps them.
+        const auto pair = [at, count]<class Part>(Part low, Part high) noexcept {
+            std::memcpy(&low, at, sizeof low);
+            std::memcpy(&high, at + count - sizeof(Part), sizeof high);
+            return Word{low} | Word{high} << (8 * (count - sizeof(Part)));
+        };
+        if (kWordBytes == 8 && count >= 4) return pair(std::uint32_t{}, std::uint32_t{});
+        if (count >= 2) return pair(std::uint16_t{}, std::uint16_t{});
+        return count == 0 ? Word{0} : Word{static_cast<unsigned char>(at[0])};
     }
     Word word = 0;
     for (std::size_t i = 0; i < count; ++i) word |= Word{static_cast<unsigned char>(at[i])} << (8 * i);
