@@ -68,9 +68,10 @@ namespace list_walk_detail {
 // answers RESULT_INVALID first. When no entry stops the walk, none(requiredVersion, last) answers from
 // the required version of entry `last`, the last one ("0" and 0 with no entries). Every parse sets each
 // field but requiredName, which is cleared before it.
+// Inlined into each kind's check, which the compiler would otherwise call once the walk grows.
 template <class List, auto Read, class Record, class Stops, class Answer, class None>
-int WalkList(std::string_view installed, std::string_view kindName, Trace* trace, Record& record, Stops stops,
-             Answer answer, None none) noexcept {
+[[gnu::always_inline]] inline int WalkList(std::string_view installed, std::string_view kindName, Trace* trace,
+                                           Record& record, Stops stops, Answer answer, None none) noexcept {
     std::string_view lastRequiredVersion = "0";
     std::size_t position = 0;
     List list(installed);

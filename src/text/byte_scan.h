@@ -38,7 +38,9 @@ struct ByteScan {
     template <const ByteSet& Set, char... Delimiters>
     [[gnu::always_inline]] static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
         TextMarks<sizeof...(Delimiters)> out;
-        Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where) noexcept {
+        // Always inlined, so that a text of a known size folds into straight code.
+        Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where) noexcept
+                                      __attribute__((always_inline)) {
             out.outside |= where(~Blocks::template InSet<Set>(block) & Blocks::kLanes);
             std::size_t k = 0;
             ((out.marks[k++] |= where(Blocks::template EqualTo<Delimiters>(block))), ...);

@@ -76,6 +76,8 @@ public:
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
+    // A window shorter than this, behind another, is scanned as the bytes that end the list.
+    static constexpr std::size_t kTailBlock = 16;
 
     std::size_t WindowEnd(std::size_t index) const noexcept {
         const std::size_t end = (index + 1) * kMarkedTextMax;
@@ -101,7 +103,18 @@ private:
     [[gnu::always_inline]] bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
         const std::size_t start = index * kMarkedTextMax;
         const std::size_t end = WindowEnd(index);
-        window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
+        if (end - start == kMarkedTextMax) {
+            // Apart from the others, so that the scan of a full window knows its size and tests none.
+            window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
+        } else if (index > 0 && end - start < kTailBlock) {
+            // One block load and a shift, where the scan of a short text would piece it together.
+            window = MarkText<Set, Separator, Inner...>(Piece(list_, end - kTailBlock, end));
+            const std::size_t drop = kTailBlock - (end - start);
+            window.outside >>= drop;
+            for (Mask& marks : window.marks) marks >>= drop;
+        } else {
+            window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
+        }
         if (end > tested_) tested_ = end;
         return window.outside == 0;
     }
