@@ -38,8 +38,9 @@ struct ByteScan {
     template <const ByteSet& Set, char... Delimiters>
     [[gnu::always_inline]] static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
         TextMarks<sizeof...(Delimiters)> out;
-        // Always inlined, so that a text of a known size folds into straight code.
-        Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where) noexcept
+        // Always inlined, so that a text of a known size folds into straight code; the attribute stands
+        // where both GCC and Clang take it on a lambda, which leaves no room for noexcept.
+        Blocks::VisitBlocks(text, [&out](const typename Blocks::Block& block, auto where)
                                       __attribute__((always_inline)) {
             out.outside |= where(~Blocks::template InSet<Set>(block) & Blocks::kLanes);
             std::size_t k = 0;
