@@ -16,7 +16,7 @@ const char* Arguments::Value(std::string_view name) const noexcept {
     return value;
 }
 
-Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionSpec> specs) {
+Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionForm> accepted) {
     Arguments arguments;
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
@@ -31,24 +31,24 @@ Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : specs)
-            if (candidate.name == name) spec = &candidate;
-        if (spec == nullptr) {
+        const OptionForm* form = nullptr;
+        for (const OptionForm& candidate : accepted)
+            if (candidate.name == name) form = &candidate;
+        if (form == nullptr) {
             arguments.error = "unknown option \"" + std::string(argument) +
                               "\" (a text that begins with \"-\" goes behind \"--\")";
             return arguments;
         }
-        if (!spec->takesValue) {
+        if (!form->takesValue) {
             if (equals != std::string_view::npos) {
                 arguments.error = "option " + std::string(name) + " takes no value";
                 return arguments;
             }
-            arguments.options.emplace_back(spec->name, nullptr);
+            arguments.options.emplace_back(form->name, nullptr);
         } else if (equals != std::string_view::npos) {
-            arguments.options.emplace_back(spec->name, argv[i] + equals + 1);
+            arguments.options.emplace_back(form->name, argv[i] + equals + 1);
         } else if (i + 1 < argc) {
-            arguments.options.emplace_back(spec->name, argv[++i]);
+            arguments.options.emplace_back(form->name, argv[++i]);
         } else {
             arguments.error = "option " + std::string(name) + " needs a value";
             return arguments;

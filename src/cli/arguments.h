@@ -8,7 +8,8 @@
 
 namespace brimsel::cli {
 
-struct OptionSpec {
+// An option a command accepts, and whether a value follows it.
+struct OptionForm {
     std::string_view name;  // with its dashes: "--json"
     bool takesValue = false;
 };
@@ -24,6 +25,6 @@ struct Arguments {
 
 // Reads argv[first, argc): options anywhere before "--" ("--kind KIND" or "--kind=KIND"), and
 // everything else, "-" alone and all that follows "--" as operands.
-Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionSpec> specs);
+Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionForm> accepted);
 
 }  // namespace brimsel::cli

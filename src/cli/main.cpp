@@ -70,9 +70,9 @@ int Help(const CommandHelp* command) {
 }
 
 // The command's arguments, or a usage error already reported; --help is every command's.
-bool Read(int argc, char** argv, const CommandHelp* command, std::initializer_list<brimsel::cli::OptionSpec> specs,
+bool Read(int argc, char** argv, const CommandHelp* command, std::initializer_list<brimsel::cli::OptionForm> accepted,
           std::size_t operandsMin, std::size_t operandsMax, Arguments& arguments, int& status) {
-    arguments = ParseArguments(argc, argv, 2, specs);
+    arguments = ParseArguments(argc, argv, 2, accepted);
     if (!arguments.error.empty()) {
         status = UsageError(std::string(command->name) + ": " + arguments.error, command);
         return false;
