@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/load.h"
 #include "text/mask.h"
 #include "text/plain_cut.h"
 #include "text/split_text.h"
@@ -48,7 +49,7 @@ inline LeadingPieces<2> RequirementWords(const LeadingPieces<2>& parts) noexcept
     return parts.count >= 2 ? FirstTwo(parts.piece[1], ' ') : LeadingPieces<2>{};
 }
 
-// Whether a text of 1 to 64 bytes has the plain shape up to its requirement: no "&" (amp = size), or one
+// Whether a text of 1 to kMarkedTextMax bytes has the plain shape up to its requirement: no "&" (amp = size), or one
 // with bytes on both sides, behind which the requirement part holds no space or one (at space) with
 // bytes on both sides. marks hold no bit past the text's end, as MarkText gives them.
 inline bool PlainRequirementCut(Mask ampMarks, Mask spaceMarks, std::size_t size,

@@ -1,4 +1,4 @@
-// MarkedList: the entries of a list in the order of SplitText, each with its delimiter marks, from 64-byte windows.
+// MarkedList: a list's entries in the order of SplitText, each with its delimiter marks, a window at a time.
 #pragma once
 
 #include <array>
@@ -11,8 +11,6 @@
 #include "text/mask.h"
 #include "text/byte_set.h"
 #include "text/load.h"
-#include "text/split_text.h"
-#include "text/text_marks.h"
 
 namespace brimsel {
 
@@ -54,7 +52,7 @@ public:
         const std::size_t index = next_ / kMarkedTextMax;
         const std::size_t shift = next_ % kMarkedTextMax;
         if (!ReachCurrent(index)) return ListStep::kOutside;
-        // The marks of the window's bytes from next_ on, then of as many of the next window's as fill 64 bits.
+        // The marks of the window's bytes from next_ on, then of as many of the next window's as fill a mask.
         std::array<Mask, 1 + sizeof...(Inner)> view;
         for (std::size_t k = 0; k < view.size(); ++k) view[k] = current_.marks[k] >> shift;
         if (view[0] == 0 && WindowEnd(index) < list_.size()) {

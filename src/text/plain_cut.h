@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/load.h"
 #include "text/mask.h"
 
 namespace brimsel {
@@ -26,7 +25,7 @@ inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::
 
 }  // namespace plain_cut_detail
 
-// For 1 <= end <= 64: true when the head [0, end) of a marked text holds no delimiter (cut = end), or
+// For 1 <= end <= kMarkedTextMax: true when the head [0, end) of a marked text holds no delimiter (cut = end), or
 // exactly one with bytes on both sides of it (cut = its position). Then SplitText gives the head whole, or
 // the bytes before and behind the delimiter; any other shape is left to the full rules.
 inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
@@ -34,7 +33,7 @@ inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
     return plain_cut_detail::CutAtMostOnce(marks & ((Mask{2} << (end - 1)) - 1), 0, end, cut);
 }
 
-// As PlainCut for the tail [begin, size) of a text, begin < size <= 64, whose marks have no bit at or past
+// As PlainCut for the tail [begin, size) of a text, begin < size <= kMarkedTextMax, whose marks have no bit at or past
 // its end (as MarkText and MarkedList give them), so that they need no cut there.
 inline bool PlainCutToEnd(Mask marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
     return plain_cut_detail::CutAtMostOnce(marks & (~Mask{0} << begin), begin, size, cut);
