@@ -3,8 +3,13 @@
 
 namespace brimsel::cli {
 
-std::string ByteShown(unsigned char byte) {
+void AppendHexDigits(std::string& out, unsigned char byte) {
     constexpr char kHex[] = "0123456789ABCDEF";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+std::string ByteShown(unsigned char byte) {
     const bool printable = byte > 0x20 && byte < 0x7F && byte != '"';
     std::string shown;
     if (printable) {
@@ -13,8 +18,7 @@ std::string ByteShown(unsigned char byte) {
         shown += "\" (";
     }
     shown += "0x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
+    AppendHexDigits(shown, byte);
     if (printable) shown += ')';
     return shown;
 }

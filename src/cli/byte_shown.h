@@ -7,4 +7,7 @@ namespace brimsel::cli {
 
 std::string ByteShown(unsigned char byte);
 
+// The byte's two hex digits, upper case, appended to out.
+void AppendHexDigits(std::string& out, unsigned char byte);
+
 }  // namespace brimsel::cli

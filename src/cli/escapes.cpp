@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "cli/byte_shown.h"
+
 namespace brimsel::cli {
 namespace {
 
@@ -76,7 +78,6 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
 }
 
 std::string QuotedText(std::string_view text) {
-    constexpr char kHex[] = "0123456789ABCDEF";
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -85,8 +86,7 @@ std::string QuotedText(std::string_view text) {
             continue;
         }
         quoted += "\\x";
-        quoted += kHex[byte >> 4];
-        quoted += kHex[byte & 0xF];
+        AppendHexDigits(quoted, byte);
     }
     quoted += '"';
     return quoted;

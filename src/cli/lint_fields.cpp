@@ -33,7 +33,7 @@ void Keep(TextFields& fields, std::string_view text, const Record& record) {
     fields.hasVersion = Within(record.version, text);
     fields.requiredName = record.requiredName;
     fields.requiredVersion = record.requiredVersion;
-    const LeadingPieces<2> parts = SplitText(text, "&").Leading<2>();
+    const LeadingPieces<2> parts = FirstTwo(text, '&');
     fields.hasRequirement = parts.count >= 2;
     if (fields.hasRequirement) fields.requirement = parts.piece[1];
 }
