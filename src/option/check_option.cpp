@@ -1,6 +1,8 @@
 // CheckOption: walks the installed options up to the deciding entry and judges by the two states.
 #include "option/check_option.h"
 
+#include <utility>
+
 #include "brimsel.h"
 #include "option/option_record.h"
 #include "option/parse_option_text.h"
@@ -18,13 +20,16 @@ namespace {
 
 using OptionList = MarkedList<kOptionListBytes, ',', '&', ' ', '=', '-'>;
 
-int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t position, int candidateValue,
-           int entryValue, int requiredValue, int entryRequiredValue, int mode, Trace* trace) {
+// Each value is read where a branch compares it: most branches compare two of the four.
+int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t position, int requiredValue, int mode,
+           Trace* trace) {
     const bool install = mode == kInstallMode;
     const Labeled held{"entry ", position};
+    const auto versions = [&] { return std::pair{DigitValue(candidate.version), DigitValue(entry.version)}; };
     if (!candidate.isOn) {
         if (!entry.isOn) return Verdict(trace, RESULT_SKIP, "the candidate and ", held, " are both off", kNothingTested);
         if (!install) return Verdict(trace, RESULT_SKIP, "the candidate is off, update-check mode", kNothingTested);
+        const auto [candidateValue, entryValue] = versions();
         if (entryValue == candidateValue)
             return Verdict(trace, RESULT_APPLY, "the candidate is off and ", held, " is on: candidate version ",
                            candidateValue, " equals ", held, "'s ", entryValue, kVersionDecidesAlone);
@@ -33,10 +38,12 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t
     }
     if (!entry.isOn) {
         if (!install) return Verdict(trace, RESULT_SKIP, held, " is off, update-check mode", kNothingTested);
-        return RequirementTest(requiredValue, entryRequiredValue, position, trace, "the candidate is on and ", held,
+        return RequirementTest(requiredValue, DigitValue(entry.requiredVersion), position, trace,
+                               "the candidate is on and ", held,
                                " is off: no version is compared, and ");
     }
     if (!install) {
+        const auto [candidateValue, entryValue] = versions();
         if (candidateValue > entryValue)
             return Verdict(trace, RESULT_APPLY, "candidate version ", candidateValue, " is greater than ", held, "'s ",
                            entryValue, kUpdateCheckTestsNoRequirement);
@@ -44,8 +51,9 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t
                        "'s ", entryValue, kUpdateCheckTestsNoRequirement);
     }
     if (entry.name.empty())
-        return RequirementTest(requiredValue, entryRequiredValue, position, trace, held,
+        return RequirementTest(requiredValue, DigitValue(entry.requiredVersion), position, trace, held,
                                " has no name and is on: no version is compared, and ");
+    const auto [candidateValue, entryValue] = versions();
     if (candidateValue <= entryValue)
         return Verdict(trace, RESULT_SKIP, "candidate version ", candidateValue, " is not greater than ", held, "'s ",
                        entryValue, kVersionDecidesAlone);
@@ -79,8 +87,7 @@ int CheckOption(std::string_view candidate, std::string_view installed, int mode
                                Quoted{entry.requiredName}, ", the candidate ", Quoted{candidateRecord.requiredName},
                                ", so no version is compared");
             NoteDecides(trace, installed, position, text, entry.name.empty());
-            return Decide(candidateRecord, entry, position, DigitValue(candidateRecord.version),
-                          DigitValue(entry.version), requiredValue, DigitValue(entry.requiredVersion), mode, trace);
+            return Decide(candidateRecord, entry, position, requiredValue, mode, trace);
         },
         [&](std::string_view lastRequiredVersion, std::size_t last) {
             return NoMatch(requiredValue, lastRequiredVersion, last, mode, trace);
