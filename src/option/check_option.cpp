@@ -39,8 +39,7 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t
     if (!entry.isOn) {
         if (!install) return Verdict(trace, RESULT_SKIP, held, " is off, update-check mode", kNothingTested);
         return RequirementTest(requiredValue, DigitValue(entry.requiredVersion), position, trace,
-                               "the candidate is on and ", held,
-                               " is off: no version is compared, and ");
+                               "the candidate is on and ", held, " is off: no version is compared, and ");
     }
     if (!install) {
         const auto [candidateValue, entryValue] = versions();
