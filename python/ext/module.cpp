@@ -1,0 +1,679 @@
+// brimsel._brimsel: the library's Versioncheck, digit value and kind table, called from Python.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <numpy/arrayobject.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "brimsel.h"
+#include BRIMSEL_DIGIT_VALUE_HEADER
+#include BRIMSEL_KIND_TABLE_HEADER
+
+namespace {
+
+// The brimsel.Result members, bound by the package once it has made them.
+struct ModuleState {
+    PyObject* results[4];
+};
+
+ModuleState* StateOf(PyObject* module) { return static_cast<ModuleState*>(PyModule_GetState(module)); }
+
+int ResultSlot(int code) {
+    switch (code) {
+        case RESULT_APPLY: return 0;
+        case RESULT_SKIP: return 1;
+        case RESULT_NOT_APPLICABLE: return 2;
+        case RESULT_INVALID: return 3;
+        default: return -1;
+    }
+}
+
+PyObject* ResultObject(PyObject* module, int code) {
+    const int slot = ResultSlot(code);
+    PyObject* result = slot < 0 ? nullptr : StateOf(module)->results[slot];
+    if (result == nullptr) {
+        PyErr_Format(PyExc_SystemError, "no brimsel.Result for the code %d", code);
+        return nullptr;
+    }
+    Py_INCREF(result);
+    return result;
+}
+
+// Names an argument, or one row of a column, in messages.
+struct Label {
+    const char* name;
+    Py_ssize_t row = -1;
+};
+
+void FormatLabel(const Label& label, char (&into)[96]) {
+    if (label.row < 0)
+        std::snprintf(into, sizeof into, "%s", label.name);
+    else
+        std::snprintf(into, sizeof into, "%s[%zd]", label.name, label.row);
+}
+
+// A text as the library reads it: zero-terminated bytes, or null.
+struct Text {
+    const char* bytes = nullptr;
+    Py_ssize_t size = 0;
+};
+
+bool RefuseZeroByte(const Label& label, const char* bytes, Py_ssize_t size) {
+    const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(size));
+    if (zero == nullptr) return false;
+    char name[96];
+    FormatLabel(label, name);
+    PyErr_Format(PyExc_ValueError,
+                 "%s holds a zero byte at offset %zd; a text ends at its first zero byte, so it cannot be passed whole",
+                 name, static_cast<Py_ssize_t>(static_cast<const char*>(zero) - bytes));
+    return true;
+}
+
+// Reads a str (as UTF-8), bytes, or None where allowed; false with an exception set for anything else.
+bool ReadText(PyObject* object, const Label& label, bool noneAllowed, Text& text) {
+    char name[96];
+    if (object == Py_None && noneAllowed) {
+        text = Text{};
+        return true;
+    }
+    if (PyBytes_Check(object)) {
+        text = Text{PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object)};
+        return !RefuseZeroByte(label, text.bytes, text.size);
+    }
+    if (PyUnicode_Check(object)) {
+        Py_ssize_t size = 0;
+        const char* bytes = PyUnicode_AsUTF8AndSize(object, &size);
+        if (bytes == nullptr) {
+            if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return false;
+            PyErr_Clear();
+            const Py_ssize_t length = PyUnicode_GET_LENGTH(object);
+            Py_ssize_t at = 0;
+            Py_UCS4 character = 0;
+            for (; at < length; ++at) {
+                character = PyUnicode_READ_CHAR(object, at);
+                if (character >= 0xD800 && character <= 0xDFFF) break;
+            }
+            FormatLabel(label, name);
+            PyErr_Format(PyExc_ValueError,
+                         "%s holds U+%04X at index %zd, which UTF-8 cannot encode; pass bytes to hand over other bytes",
+                         name, static_cast<unsigned>(character), at);
+            return false;
+        }
+        text = Text{bytes, size};
+        return !RefuseZeroByte(label, bytes, size);
+    }
+    FormatLabel(label, name);
+    PyErr_Format(PyExc_TypeError, noneAllowed ? "%s must be str, bytes or None, not %.100s"
+                                              : "%s must be str or bytes, not %.100s",
+                 name, Py_TYPE(object)->tp_name);
+    return false;
+}
+
+// Sorts fast-call arguments into the named slots; false with TypeError set.
+bool TakeArguments(const char* function, PyObject* const* args, Py_ssize_t positional, PyObject* keywords,
+                   const char* const* names, Py_ssize_t count, PyObject** slots) {
+    std::fill(slots, slots + count, nullptr);
+    if (positional > count) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %zd arguments (%zd given)", function, count, positional);
+        return false;
+    }
+    std::copy(args, args + positional, slots);
+    const Py_ssize_t keywordCount = keywords == nullptr ? 0 : PyTuple_GET_SIZE(keywords);
+    for (Py_ssize_t k = 0; k < keywordCount; ++k) {
+        PyObject* keyword = PyTuple_GET_ITEM(keywords, k);
+        Py_ssize_t slot = 0;
+        while (slot < count && PyUnicode_CompareWithASCIIString(keyword, names[slot]) != 0) ++slot;
+        if (slot == count) {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, keyword);
+            return false;
+        }
+        if (slots[slot] != nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", function, names[slot]);
+            return false;
+        }
+        slots[slot] = args[positional + k];
+    }
+    for (Py_ssize_t slot = 0; slot < count; ++slot) {
+        if (slots[slot] == nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s'", function, names[slot]);
+            return false;
+        }
+    }
+    return true;
+}
+
+PyObject* Check(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    static const char* const names[] = {"candidate", "installed", "kind"};
+    PyObject* slots[3];
+    if (!TakeArguments("check", args, PyVectorcall_NARGS(nargs), kwnames, names, 3, slots)) return nullptr;
+    Text texts[3];
+    for (int k = 0; k < 3; ++k)
+        if (!ReadText(slots[k], Label{names[k]}, true, texts[k])) return nullptr;
+    return ResultObject(module, Versioncheck(texts[0].bytes, texts[1].bytes, texts[2].bytes));
+}
+
+// ---- check_many
+
+// One of check_many's three arguments: one text for every row, or a text a row.
+struct Column {
+    enum class Form { kOne, kObjects, kFixed };
+    const char* name = nullptr;
+    Form form = Form::kOne;
+    Text one;                    // kOne
+    PyObject* source = nullptr;  // kObjects: a list, tuple or NumPy object array
+    const char* fixed = nullptr; // kFixed: NumPy bytes (dtype S), itemsize bytes a row, stride apart
+    Py_ssize_t itemsize = 0;
+    Py_ssize_t stride = 0;
+    Py_ssize_t rows = -1;  // -1 for kOne
+};
+
+bool OpenColumn(PyObject* source, const char* name, Column& column) {
+    column.name = name;
+    if (source == Py_None || PyUnicode_Check(source) || PyBytes_Check(source))
+        return ReadText(source, Label{name}, true, column.one);
+    if (PyList_Check(source) || PyTuple_Check(source)) {
+        column.form = Column::Form::kObjects;
+        column.source = source;
+        column.rows = Py_SIZE(source);
+        return true;
+    }
+    if (PyArray_Check(source)) {
+        PyArrayObject* array = reinterpret_cast<PyArrayObject*>(source);
+        if (PyArray_NDIM(array) != 1) {
+            PyErr_Format(PyExc_ValueError, "%s must be one-dimensional, not of %d dimensions", name,
+                         PyArray_NDIM(array));
+            return false;
+        }
+        column.rows = PyArray_DIM(array, 0);
+        if (PyArray_TYPE(array) == NPY_OBJECT) {
+            column.form = Column::Form::kObjects;
+            column.source = source;
+            return true;
+        }
+        if (PyArray_TYPE(array) == NPY_STRING) {
+            column.form = Column::Form::kFixed;
+            column.fixed = static_cast<const char*>(PyArray_DATA(array));
+            column.itemsize = PyArray_ITEMSIZE(array);
+            column.stride = PyArray_STRIDE(array, 0);
+            return true;
+        }
+        PyErr_Format(PyExc_TypeError, "%s is a NumPy array of dtype %R, which holds no texts; use dtype object or S",
+                     name, reinterpret_cast<PyObject*>(PyArray_DESCR(array)));
+        return false;
+    }
+    PyErr_Format(PyExc_TypeError,
+                 "%s must be a sequence of texts (list, tuple, NumPy array, pandas Series) or one text, not %.100s", name,
+                 Py_TYPE(source)->tp_name);
+    return false;
+}
+
+// Rows a block; a thread answers at least kRowsPerThreadAtLeast of them, and check_many starts at most
+// kThreadsAtMost threads.
+constexpr Py_ssize_t kBlockRows = 1 << 16;
+constexpr Py_ssize_t kRowsPerThreadAtLeast = 4096;
+constexpr long kThreadsAtMost = 256;
+
+// The texts of one block of rows of the object columns, copied out of their objects under the
+// interpreter's lock, so that no other thread can free or change them while the loop reads them.
+struct alignas(64) Gathered {
+    std::ptrdiff_t* offsets[3] = {};  // into bytes, -1 for a null text
+    char* bytes = nullptr;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+};
+
+void FreeGathered(Gathered& gathered) {
+    for (std::ptrdiff_t*& offsets : gathered.offsets) {
+        PyMem_RawFree(offsets);
+        offsets = nullptr;
+    }
+    PyMem_RawFree(gathered.bytes);
+    gathered.bytes = nullptr;
+}
+
+bool Append(Gathered& gathered, const Text& text, std::ptrdiff_t& offset) {
+    if (text.bytes == nullptr) {
+        offset = -1;
+        return true;
+    }
+    const std::size_t size = static_cast<std::size_t>(text.size) + 1;
+    if (gathered.capacity - gathered.used < size) {
+        std::size_t capacity = std::max<std::size_t>(gathered.capacity * 2, 1 << 16);
+        while (capacity - gathered.used < size) capacity *= 2;
+        char* bytes = static_cast<char*>(PyMem_RawRealloc(gathered.bytes, capacity));
+        if (bytes == nullptr) {
+            PyErr_NoMemory();
+            return false;
+        }
+        gathered.bytes = bytes;
+        gathered.capacity = capacity;
+    }
+    std::memcpy(gathered.bytes + gathered.used, text.bytes, size);  // with its zero byte
+    offset = static_cast<std::ptrdiff_t>(gathered.used);
+    gathered.used += size;
+    return true;
+}
+
+// Copies rows [begin, end) of the object columns; false with an exception set, for the first row
+// that check would refuse or a column that changed its length meanwhile.
+bool Gather(const Column* columns, Py_ssize_t begin, Py_ssize_t end, Gathered& gathered) {
+    gathered.used = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Column& column = columns[k];
+        if (column.form != Column::Form::kObjects) continue;
+        PyObject* source = column.source;
+        const bool isArray = PyArray_Check(source);
+        const Py_ssize_t rows = isArray ? PyArray_DIM(reinterpret_cast<PyArrayObject*>(source), 0) : Py_SIZE(source);
+        if (rows != column.rows) {
+            PyErr_Format(PyExc_RuntimeError, "%s changed its length during check_many", column.name);
+            return false;
+        }
+        if (gathered.offsets[k] == nullptr) {
+            gathered.offsets[k] = static_cast<std::ptrdiff_t*>(PyMem_RawMalloc(sizeof(std::ptrdiff_t) * kBlockRows));
+            if (gathered.offsets[k] == nullptr) {
+                PyErr_NoMemory();
+                return false;
+            }
+        }
+        std::ptrdiff_t* offsets = gathered.offsets[k];
+        // No Python code runs while a block is copied, so the items stay where they are until it is done.
+        const char* items;
+        Py_ssize_t stride = sizeof(PyObject*);
+        if (isArray) {
+            items = static_cast<const char*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(source)));
+            stride = PyArray_STRIDE(reinterpret_cast<PyArrayObject*>(source), 0);
+        } else {
+            items = reinterpret_cast<const char*>(PyList_Check(source) ? &PyList_GET_ITEM(source, 0)
+                                                                       : &PyTuple_GET_ITEM(source, 0));
+        }
+        const auto item = [items, stride](Py_ssize_t row) {
+            return *reinterpret_cast<PyObject* const*>(items + row * stride);
+        };
+        // A column often holds few objects many times over (pandas reads equal texts as one object, and
+        // a kind column holds a handful): each is read and copied once a block.
+        struct Seen {
+            PyObject* object;
+            std::ptrdiff_t offset;
+        };
+        Seen seen[256] = {};
+        constexpr Py_ssize_t kAhead = 16;  // rows: the objects lie anywhere, so they are fetched early
+        for (Py_ssize_t row = begin; row < end; ++row) {
+            if (row + kAhead < end) __builtin_prefetch(item(row + kAhead));
+            PyObject* object = item(row);
+            if (object == nullptr) object = Py_None;  // an unset slot of an object array, which NumPy reads as None
+            Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen)];
+            if (slot.object != object) {
+                Text text;
+                if (!ReadText(object, Label{column.name, row}, true, text) || !Append(gathered, text, slot.offset))
+                    return false;
+                slot.object = object;
+            }
+            offsets[row - begin] = slot.offset;
+        }
+    }
+    return true;
+}
+
+// Not a result code: marks a row of NumPy bytes that holds a zero byte, which is then refused.
+constexpr std::int32_t kRefused = INT32_MIN;
+
+// One block of rows, answered by every thread of the call: each takes kPieceRows rows at a time.
+struct Block {
+    const Column* columns = nullptr;
+    const std::ptrdiff_t* offsets[3] = {};  // of the block's Gathered
+    const char* bytes = nullptr;
+    Py_ssize_t begin = 0;
+    Py_ssize_t end = 0;
+    std::int32_t* out = nullptr;
+    alignas(64) std::atomic<Py_ssize_t> next{0};  // the first row that no thread has taken yet
+};
+
+constexpr Py_ssize_t kPieceRows = 1024;
+
+// One thread's part of the call: its own buffers, on cache lines of their own.
+struct alignas(64) Helper {
+    Block* block = nullptr;
+    char* buffers[3] = {};    // a full-width row of a kFixed column, zero-terminated
+    Py_ssize_t refused = -1;  // the first row this thread marked kRefused in the block, or -1
+};
+
+// A row's text as the library reads it; false for a row of NumPy bytes with a zero byte of its own.
+inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t row, const char*& text) {
+    const Column& column = block.columns[k];
+    switch (column.form) {
+        case Column::Form::kOne:
+            text = column.one.bytes;
+            return true;
+        case Column::Form::kObjects: {
+            const std::ptrdiff_t offset = block.offsets[k][row - block.begin];
+            text = offset < 0 ? nullptr : block.bytes + offset;
+            return true;
+        }
+        case Column::Form::kFixed: {
+            const char* item = column.fixed + row * column.stride;
+            const Py_ssize_t width = column.itemsize;
+            if (width == 0) {
+                text = "";
+                return true;
+            }
+            if (item[width - 1] == 0) {
+                // NumPy drops the zero bytes at the end of a row; one before other bytes is the text's own.
+                const std::size_t length = std::strlen(item);
+                for (Py_ssize_t at = static_cast<Py_ssize_t>(length) + 1; at < width; ++at)
+                    if (item[at] != 0) return false;
+                text = item;
+                return true;
+            }
+            if (std::memchr(item, 0, static_cast<std::size_t>(width)) != nullptr) return false;
+            std::memcpy(buffers[k], item, static_cast<std::size_t>(width));
+            buffers[k][width] = 0;
+            text = buffers[k];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers pieces of the block until none is left.
+void* Answer(void* argument) {
+    Helper& helper = *static_cast<Helper*>(argument);
+    Block& block = *helper.block;
+    for (;;) {
+        const Py_ssize_t begin = block.next.fetch_add(kPieceRows, std::memory_order_relaxed);
+        if (begin >= block.end) return nullptr;
+        const Py_ssize_t end = std::min(block.end, begin + kPieceRows);
+        for (Py_ssize_t row = begin; row < end; ++row) {
+            const char* texts[3];
+            if (RowText(block, helper.buffers, 0, row, texts[0]) && RowText(block, helper.buffers, 1, row, texts[1]) &&
+                RowText(block, helper.buffers, 2, row, texts[2])) {
+                block.out[row] = Versioncheck(texts[0], texts[1], texts[2]);
+            } else {
+                block.out[row] = kRefused;
+                if (helper.refused < 0 || row < helper.refused) helper.refused = row;
+            }
+        }
+    }
+}
+
+// Raises check's ValueError for a row that Answer refused.
+void RaiseRefused(const Column* columns, Py_ssize_t row) {
+    for (int k = 0; k < 3; ++k) {
+        const Column& column = columns[k];
+        if (column.form != Column::Form::kFixed) continue;
+        const char* item = column.fixed + row * column.stride;
+        Py_ssize_t width = column.itemsize;
+        while (width > 0 && item[width - 1] == 0) --width;
+        if (RefuseZeroByte(Label{column.name, row}, item, width)) return;
+    }
+    PyErr_Format(PyExc_SystemError, "row %zd was refused for no reason", row);
+}
+
+// The other threads of one block; a helper whose thread cannot be had is run by the calling thread.
+struct Crew {
+    pthread_t threads[kThreadsAtMost];
+    bool started[kThreadsAtMost] = {};
+    long count = 0;
+};
+
+void Start(Crew& crew, Helper* helpers, long count) {
+    crew.count = count;
+    for (long t = 1; t < count; ++t)
+        crew.started[t] = pthread_create(&crew.threads[t], nullptr, Answer, &helpers[t]) == 0;
+}
+
+void Finish(Crew& crew, Helper* helpers) {
+    for (long t = 1; t < crew.count; ++t) {
+        if (crew.started[t])
+            pthread_join(crew.threads[t], nullptr);
+        else
+            Answer(&helpers[t]);
+    }
+}
+
+PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+    if (nargs != 4) {
+        PyErr_SetString(PyExc_TypeError, "_check_many(candidates, installed, kinds, threads)");
+        return nullptr;
+    }
+    const long threads = PyLong_AsLong(args[3]);
+    if (threads == -1 && PyErr_Occurred()) return nullptr;
+    if (threads < 1) {
+        PyErr_Format(PyExc_ValueError, "threads must be at least 1, not %ld", threads);
+        return nullptr;
+    }
+    static const char* const names[] = {"candidates", "installed", "kinds"};
+    Column columns[3];
+    Py_ssize_t rows = -1;
+    const char* rowsOf = nullptr;
+    bool gathers = false;
+    for (int k = 0; k < 3; ++k) {
+        if (!OpenColumn(args[k], names[k], columns[k])) return nullptr;
+        gathers = gathers || columns[k].form == Column::Form::kObjects;
+        if (columns[k].rows < 0) continue;
+        if (rowsOf != nullptr && columns[k].rows != rows) {
+            PyErr_Format(PyExc_ValueError, "%s has %zd rows where %s has %zd; the columns must be of one length",
+                         names[k], columns[k].rows, rowsOf, rows);
+            return nullptr;
+        }
+        rows = columns[k].rows;
+        rowsOf = names[k];
+    }
+    if (rowsOf == nullptr) {
+        PyErr_SetString(PyExc_TypeError,
+                        "check_many needs at least one of candidates, installed, kinds as a sequence; for one call use check");
+        return nullptr;
+    }
+    npy_intp shape[1] = {rows};
+    PyObject* answers = PyArray_SimpleNew(1, shape, NPY_INT32);
+    if (answers == nullptr) return nullptr;
+
+    // Texts held in objects are copied a block at a time under the interpreter's lock; while the other
+    // threads answer one block, this thread copies the next, then answers with them.
+    const Py_ssize_t blockRows = gathers ? kBlockRows : std::max<Py_ssize_t>(rows, 1);
+    const long helperCount = std::min(kThreadsAtMost, threads);
+    Helper helpers[kThreadsAtMost];
+    Gathered gathered[2];
+    Block block;
+    block.columns = columns;
+    block.out = static_cast<std::int32_t*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(answers)));
+    bool failed = false;
+    for (long t = 0; t < helperCount && !failed; ++t) {
+        helpers[t].block = &block;
+        for (int k = 0; k < 3 && !failed; ++k) {
+            if (columns[k].form != Column::Form::kFixed) continue;
+            helpers[t].buffers[k] = static_cast<char*>(PyMem_RawMalloc(static_cast<std::size_t>(columns[k].itemsize) + 1));
+            if (helpers[t].buffers[k] == nullptr) {
+                PyErr_NoMemory();
+                failed = true;
+            }
+        }
+    }
+    if (!failed && gathers) failed = !Gather(columns, 0, std::min(rows, blockRows), gathered[0]);
+    for (Py_ssize_t begin = 0, index = 0; begin < rows && !failed; begin += blockRows, ++index) {
+        const Py_ssize_t end = std::min(rows, begin + blockRows);
+        const Gathered& current = gathered[index % 2];
+        std::copy(std::begin(current.offsets), std::end(current.offsets), block.offsets);
+        block.bytes = current.bytes;
+        block.begin = begin;
+        block.end = end;
+        block.next.store(begin, std::memory_order_relaxed);
+        for (long t = 0; t < helperCount; ++t) helpers[t].refused = -1;
+        const long count = std::max<long>(1, std::min<long>(helperCount, (end - begin) / kRowsPerThreadAtLeast));
+        const bool copyNext = gathers && end < rows;
+        Crew crew;
+        Start(crew, helpers, count);
+        const bool copied = !copyNext || Gather(columns, end, std::min(rows, end + blockRows), gathered[(index + 1) % 2]);
+        Py_BEGIN_ALLOW_THREADS
+        Answer(&helpers[0]);
+        Finish(crew, helpers);
+        Py_END_ALLOW_THREADS
+        Py_ssize_t refused = -1;
+        for (long t = 0; t < count; ++t)
+            if (helpers[t].refused >= 0 && (refused < 0 || helpers[t].refused < refused)) refused = helpers[t].refused;
+        if (refused >= 0) {
+            if (!copied) PyErr_Clear();  // the earlier row is the one to name
+            RaiseRefused(columns, refused);
+        }
+        failed = refused >= 0 || !copied;
+    }
+    for (Helper& helper : helpers)
+        for (char* buffer : helper.buffers) PyMem_RawFree(buffer);
+    for (Gathered& each : gathered) FreeGathered(each);
+    if (failed) {
+        Py_DECREF(answers);
+        return nullptr;
+    }
+    return answers;
+}
+
+// ---- value, compare, the kind table
+
+PyObject* Value(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    static const char* const names[] = {"text"};
+    PyObject* slot;
+    Text text;
+    if (!TakeArguments("value", args, PyVectorcall_NARGS(nargs), kwnames, names, 1, &slot) ||
+        !ReadText(slot, Label{names[0]}, false, text))
+        return nullptr;
+    return PyLong_FromLong(brimsel::DigitValue(std::string_view(text.bytes, static_cast<std::size_t>(text.size))));
+}
+
+PyObject* Compare(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    static const char* const names[] = {"a", "op", "b"};
+    static const char* const operators[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    PyObject* slots[3];
+    Text a, b;
+    if (!TakeArguments("compare", args, PyVectorcall_NARGS(nargs), kwnames, names, 3, slots) ||
+        !ReadText(slots[0], Label{names[0]}, false, a) || !ReadText(slots[2], Label{names[2]}, false, b))
+        return nullptr;
+    if (!PyUnicode_Check(slots[1])) {
+        PyErr_Format(PyExc_TypeError, "op must be str, one of lt le eq ne ge gt, not %.100s", Py_TYPE(slots[1])->tp_name);
+        return nullptr;
+    }
+    int relation = 0;
+    while (relation < 6 && PyUnicode_CompareWithASCIIString(slots[1], operators[relation]) != 0) ++relation;
+    if (relation == 6) {
+        PyErr_Format(PyExc_ValueError, "op %R is none of lt le eq ne ge gt", slots[1]);
+        return nullptr;
+    }
+    const std::int32_t left = brimsel::DigitValue(std::string_view(a.bytes, static_cast<std::size_t>(a.size)));
+    const std::int32_t right = brimsel::DigitValue(std::string_view(b.bytes, static_cast<std::size_t>(b.size)));
+    const bool holds[] = {left < right, left <= right, left == right, left != right, left >= right, left > right};
+    return PyBool_FromLong(holds[relation]);
+}
+
+PyObject* KindTable(PyObject*, PyObject*) {
+    PyObject* table = PyTuple_New(static_cast<Py_ssize_t>(brimsel::kKindTable.size()));
+    if (table == nullptr) return nullptr;
+    Py_ssize_t at = 0;
+    for (const brimsel::KindEntry& entry : brimsel::kKindTable) {
+        // The kind that a keyword names is the install-mode keyword of the same check.
+        std::string_view family;
+        for (const brimsel::KindEntry& other : brimsel::kKindTable)
+            if (other.check == entry.check && other.mode == brimsel::kInstallMode) family = other.keyword;
+        PyObject* row = Py_BuildValue("(s#s#i)", entry.keyword.data(), static_cast<Py_ssize_t>(entry.keyword.size()),
+                                      family.data(), static_cast<Py_ssize_t>(family.size()),
+                                      entry.mode == brimsel::kInstallMode ? 0 : 1);
+        if (row == nullptr) {
+            Py_DECREF(table);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(table, at++, row);
+    }
+    return table;
+}
+
+PyObject* BindResults(PyObject* module, PyObject* results) {
+    if (!PyTuple_Check(results) || PyTuple_GET_SIZE(results) != 4) {
+        PyErr_SetString(PyExc_TypeError, "_bind_results takes the four Result members in a tuple");
+        return nullptr;
+    }
+    ModuleState* state = StateOf(module);
+    for (int slot = 0; slot < 4; ++slot) {
+        PyObject* member = PyTuple_GET_ITEM(results, slot);
+        const long code = PyLong_AsLong(member);
+        if (code == -1 && PyErr_Occurred()) return nullptr;
+        if (ResultSlot(static_cast<int>(code)) != slot) {
+            PyErr_Format(PyExc_ValueError, "_bind_results: member %d has the code %ld", slot, code);
+            return nullptr;
+        }
+        Py_INCREF(member);
+        Py_XSETREF(state->results[slot], member);
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* Noop(PyObject*, PyObject*) { Py_RETURN_NONE; }
+
+PyMethodDef kMethods[] = {
+    {"check", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Check)), METH_FASTCALL | METH_KEYWORDS,
+     "check(candidate, installed, kind)\n--\n\n"
+     "Judges candidate against installed for the kind keyword, as Versioncheck does.\n\n"
+     "Each text is str (handed over as its UTF-8 bytes), bytes, or None for a null text.\n"
+     "Returns a brimsel.Result. Raises TypeError for another type and ValueError for a text\n"
+     "that holds a zero byte or a str that UTF-8 cannot encode."},
+    {"_check_many", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(CheckMany)), METH_FASTCALL,
+     "_check_many(candidates, installed, kinds, threads, /)\n--\n\n"
+     "check_many's loop, on lists, tuples, NumPy object or S arrays, or one text a column."},
+    {"value", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Value)), METH_FASTCALL | METH_KEYWORDS,
+     "value(text)\n--\n\n"
+     "The digit value of a version text, as the checks compare versions: all its ASCII digits\n"
+     "read in order as one number, every other byte dropped; 0 without digits; at most\n"
+     "VALUE_MAX (2147483647). The text is str (as UTF-8) or bytes."},
+    {"compare", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Compare)), METH_FASTCALL | METH_KEYWORDS,
+     "compare(a, op, b)\n--\n\n"
+     "Whether the digit value of a stands in the relation op to that of b; op is one of\n"
+     "lt le eq ne ge gt. The texts are str (as UTF-8) or bytes."},
+    {"_kind_table", KindTable, METH_NOARGS,
+     "The kind keywords in the order they are matched: (keyword, kind, mode) with mode 0 for\n"
+     "install mode and 1 for update-check mode; kind is the install-mode keyword of the same check."},
+    {"_bind_results", BindResults, METH_O, "Binds the four brimsel.Result members that check answers."},
+    {"_noop", Noop, METH_NOARGS, "Does nothing: the cost of a call from Python into this module."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+int Traverse(PyObject* module, visitproc visit, void* arg) {
+    for (PyObject* result : StateOf(module)->results) Py_VISIT(result);
+    return 0;
+}
+
+int Clear(PyObject* module) {
+    for (PyObject*& result : StateOf(module)->results) Py_CLEAR(result);
+    return 0;
+}
+
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT,
+    "brimsel._brimsel",
+    "The library's calls, compiled into this module from its own sources.",
+    sizeof(ModuleState),
+    kMethods,
+    nullptr,
+    Traverse,
+    Clear,
+    nullptr,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__brimsel(void) {
+    import_array();
+    PyObject* module = PyModule_Create(&kModule);
+    if (module == nullptr) return nullptr;
+    std::fill(std::begin(StateOf(module)->results), std::end(StateOf(module)->results), nullptr);
+    if (PyModule_AddIntConstant(module, "RESULT_APPLY", RESULT_APPLY) < 0 ||
+        PyModule_AddIntConstant(module, "RESULT_SKIP", RESULT_SKIP) < 0 ||
+        PyModule_AddIntConstant(module, "RESULT_NOT_APPLICABLE", RESULT_NOT_APPLICABLE) < 0 ||
+        PyModule_AddIntConstant(module, "RESULT_INVALID", RESULT_INVALID) < 0 ||
+        PyModule_AddIntConstant(module, "VALUE_MAX", brimsel::kDigitValueMax) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
