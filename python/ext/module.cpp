@@ -100,9 +100,11 @@ bool ReadText(PyObject* object, const Label& label, bool noneAllowed, Text& text
                 if (character >= 0xD800 && character <= 0xDFFF) break;
             }
             FormatLabel(label, name);
+            char code[16];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(character));
             PyErr_Format(PyExc_ValueError,
-                         "%s holds U+%04X at index %zd, which UTF-8 cannot encode; pass bytes to hand over other bytes",
-                         name, static_cast<unsigned>(character), at);
+                         "%s holds U+%s at index %zd, which UTF-8 cannot encode; pass bytes to hand over other bytes",
+                         name, code, at);
             return false;
         }
         text = Text{bytes, size};
@@ -457,8 +459,8 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         gathers = gathers || columns[k].form == Column::Form::kObjects;
         if (columns[k].rows < 0) continue;
         if (rowsOf != nullptr && columns[k].rows != rows) {
-            PyErr_Format(PyExc_ValueError, "%s has %zd rows where %s has %zd; the columns must be of one length",
-                         names[k], columns[k].rows, rowsOf, rows);
+            PyErr_Format(PyExc_ValueError, "the columns differ in length: len(%s) == %zd, len(%s) == %zd", rowsOf,
+                         rows, names[k], columns[k].rows);
             return nullptr;
         }
         rows = columns[k].rows;

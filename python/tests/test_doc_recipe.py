@@ -1,0 +1,89 @@
+"""The rollout recipe of doc/python.md, run as it is written, and again with a scheduler's address in
+place of the LocalCluster, as a cluster of many machines runs it."""
+
+from __future__ import annotations
+
+import contextlib
+import io
+import re
+import socket
+import subprocess
+import sys
+
+import pytest
+
+import brimsel
+from conftest import ROOT
+
+DOC = ROOT / "doc" / "python.md"
+
+
+def recipe() -> str:
+    text = DOC.read_text(encoding="utf-8")
+    section = text[text.index("## A rollout preview on Dask") :]
+    found = re.search(r"```python\n(.*?)```", section, re.S)
+    assert found, "doc/python.md has no python block in its rollout section"
+    return found.group(1)
+
+
+def run(code: str) -> dict:
+    scope: dict = {}
+    with contextlib.redirect_stdout(io.StringIO()) as printed:
+        exec(compile(code, str(DOC), "exec"), scope)
+    scope["printed"] = printed.getvalue()
+    return scope
+
+
+def expected_table(scope: dict) -> dict:
+    """The counts by hand: every machine of the inventory against every package, one check a call."""
+    catalogue, inventory = scope["catalogue"], scope["inventory"]
+    installed = {(m, k): t for m, k, t in inventory[["machine", "kind"] + ["installed"]].itertuples(index=False)}
+    counts: dict = {}
+    for package, candidate, kind in catalogue[["package", "candidate", "kind"]].itertuples(index=False):
+        family = kind.removesuffix("_UPDATESCHECK")
+        for machine in inventory["machine"].unique():
+            answer = brimsel.check(candidate, installed.get((machine, family)), kind)
+            counts[(package, answer.code_name)] = counts.get((package, answer.code_name), 0) + 1
+    return counts
+
+
+def table_counts(table) -> dict:
+    return {(package, name): int(n) for (package, name), n in table.stack().items() if n}
+
+
+def test_the_recipe_as_written():
+    scope = run(recipe())
+    assert table_counts(scope["table"]) == expected_table(scope)
+    assert "RESULT_" in scope["printed"]
+
+
+def free_port() -> int:
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def test_the_recipe_with_a_scheduler_address():
+    code = recipe()
+    local = re.search(r"with LocalCluster\(.*?\) as cluster, \\\n\s*Client\(cluster\):", code, re.S)
+    assert local, "the recipe no longer opens its client as this test expects"
+    port = free_port()
+    address = f"tcp://127.0.0.1:{port}"
+    code = code.replace(local.group(0), f"with Client({address!r}, timeout=60):")
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    scheduler = subprocess.Popen([sys.executable, "-m", "distributed.cli.dask_scheduler", "--host", "127.0.0.1",
+                                  "--port", str(port), "--no-dashboard"], **quiet)
+    worker = subprocess.Popen([sys.executable, "-m", "distributed.cli.dask_worker", address, "--nworkers", "2",
+                               "--nthreads", "1", "--no-dashboard", "--host", "127.0.0.1"], **quiet)
+    try:
+        scope = run(code)
+        assert table_counts(scope["table"]) == expected_table(scope)
+    finally:
+        for process in (worker, scheduler):
+            process.terminate()
+        for process in (worker, scheduler):
+            try:
+                process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                pytest.fail(f"{process.args[2]} did not stop")

@@ -1,0 +1,195 @@
+"""The rollout preview on Dask: its reading of a catalogue and an inventory, and a whole generated fleet
+on a LocalCluster of worker processes, held against `brimsel batch` on the same calls."""
+
+from __future__ import annotations
+
+import subprocess
+
+import dask
+import dask.dataframe as dd
+import numpy as np
+import pandas as pd
+import pytest
+
+import brimsel
+from brimsel.rollout import preview
+from conftest import encode_field
+
+
+def frames(catalogue_rows, inventory_rows):
+    catalogue = pd.DataFrame(catalogue_rows, columns=["package", "candidate", "kind"])
+    inventory = pd.DataFrame(inventory_rows, columns=["machine", "kind", "installed"])
+    return catalogue, inventory
+
+
+def computed(catalogue, inventory, **options):
+    with dask.config.set(scheduler="sync"):
+        answers, counts = dask.compute(*preview(catalogue, inventory, **options))
+    return answers.set_index(["machine", "package"])["answer"].sort_index(), counts
+
+
+CATALOGUE = [
+    ("core", "CORE 2.10.0&BASE 1.1.0", "SYSTEM"),
+    ("core-check", "CORE 2.10.0", "SYSTEM_UPDATESCHECK"),
+    ("optb", "OPTB-3.10=ON&CORE 2.00", "OPTION_UPDATESCHECK"),
+    ("foo", "Foo-1.2&Base 3", "ADD-IN"),
+    ("lower", "CORE 9", "system"),
+    ("none", "CORE 9", None),
+]
+INVENTORY = [
+    ("m1", "SYSTEM", "BASE 1.1.5"),
+    ("m1", "OPTION", "OPTB-3.00=ON&CORE 2.00"),
+    ("m2", "SYSTEM", "CORE 2.9.0"),
+    ("m2", "ADD-IN", "Bar-1.0&Base 6,Foo-1.1&Base 4"),
+    ("m3", "OPTION", "OPTA-1.00=ON"),
+    ("m4", "ADD-IN", None),
+]
+
+
+@pytest.mark.parametrize("partitions", [1, 3])
+@pytest.mark.parametrize("as_dask", [False, True])
+def test_every_machine_and_package_is_judged_against_its_kind(partitions, as_dask):
+    catalogue, inventory = frames(CATALOGUE, INVENTORY)
+    if as_dask:
+        catalogue, inventory = dd.from_pandas(catalogue, npartitions=2), dd.from_pandas(inventory, npartitions=2)
+    answers, counts = computed(catalogue, inventory, partitions=partitions)
+    installed = {(machine, kind): text for machine, kind, text in INVENTORY}
+    expected = {}
+    for machine in ["m1", "m2", "m3", "m4"]:
+        for package, candidate, kind in CATALOGUE:
+            family = {"SYSTEM_UPDATESCHECK": "SYSTEM", "OPTION_UPDATESCHECK": "OPTION"}.get(kind, kind)
+            expected[(machine, package)] = int(brimsel.check(candidate, installed.get((machine, family)), kind))
+    assert answers.to_dict() == expected
+    assert answers.dtype == np.int32
+    # m3 has no SYSTEM text: the SYSTEM package applies there in install mode, and is skipped in update-check mode.
+    assert answers[("m3", "core")] == brimsel.Result.APPLY and answers[("m3", "core-check")] == brimsel.Result.SKIP
+    by_hand = pd.Series(list(expected.values()), index=[p for _, p in expected]).groupby(level=0).value_counts()
+    assert counts.sort_index().to_dict() == {(p, a): n for (p, a), n in by_hand.items()}
+
+
+@pytest.mark.parametrize(
+    "catalogue_rows, inventory_rows, message",
+    [
+        (CATALOGUE, INVENTORY + [("m5", "OPTION_UPDATESCHECK", "OPTA-1.00=ON")],
+         r"the inventory names the kind 'OPTION_UPDATESCHECK', which is none of SYSTEM, OPTION, ADD-IN"),
+        (CATALOGUE, INVENTORY + [("m6", None, "OPTA-1.00=ON")], r"the inventory names the kind (None|nan), which is none of"),
+        (CATALOGUE, INVENTORY + [("m1", "SYSTEM", "CORE 1.0")],
+         r"more than one row for the machine 'm1' and the kind SYSTEM"),
+        (CATALOGUE, INVENTORY + [(None, "SYSTEM", "CORE 1.0")], r"the inventory has a row without a machine"),
+        (CATALOGUE + [("core", "CORE 3", "SYSTEM")], INVENTORY, r"the catalogue names the package 'core' more than once"),
+    ],
+)
+def test_malformed_frames_raise_value_error(catalogue_rows, inventory_rows, message):
+    catalogue, inventory = frames(catalogue_rows, inventory_rows)
+    with pytest.raises(ValueError, match=message):
+        computed(catalogue, inventory)
+
+
+@pytest.mark.parametrize("frame, message", [("catalogue", r"the catalogue lacks the column\(s\) kind"),
+                                            ("inventory", r"the inventory lacks the column\(s\) installed")])
+def test_missing_columns_raise_value_error(frame, message):
+    catalogue, inventory = frames(CATALOGUE, INVENTORY)
+    if frame == "catalogue":
+        catalogue = catalogue.drop(columns="kind")
+    else:
+        inventory = inventory.drop(columns="installed")
+    with pytest.raises(ValueError, match=message):
+        preview(catalogue, inventory)
+
+
+def test_a_text_that_check_refuses_raises_its_error():
+    catalogue, inventory = frames(CATALOGUE, INVENTORY + [("m7", "SYSTEM", 1.5)])
+    with pytest.raises(TypeError, match=r"must be str, bytes or None, not float"):
+        computed(catalogue, inventory)
+
+
+# ---- a whole fleet on worker processes
+
+def generated_fleet(machines: int, seed: int = 24):
+    """A catalogue of 20 packages over every keyword (and two that are none), and an inventory in which
+    most machines have each kind installed, with texts that apply, skip, refuse and cannot be judged."""
+    rng = np.random.default_rng(seed)
+    catalogue = pd.DataFrame(
+        [
+            ("core-2.10", "CORE 2.10.0&BASE 1.1.0", "SYSTEM"),
+            ("core-2.10-check", "CORE 2.10.0&BASE 1.1.0", "SYSTEM_UPDATESCHECK"),
+            ("core-3", "CORE 3.0", "SYSTEM"),
+            ("base-1.2", "BASE 1.2.0", "SYSTEM_UPDATESCHECK"),
+            ("core-bad", "CORE 1.0&", "SYSTEM"),
+            ("opta-1.30", "OPTA-1.30=ON&CORE 2.00", "OPTION"),
+            ("opta-off", "OPTA-1.30=OFF", "OPTION"),
+            ("optb-3.10", "OPTB-3.10=ON&CORE 2.50", "OPTION_UPDATESCHECK"),
+            ("optc-2", "OPTC-2.00=ON", "OPTION"),
+            ("optc-2-check", "OPTC-2.00=ON", "OPTION_UPDATESCHECK"),
+            ("foo-1.3", "Foo-1.3&Base 4", "ADD-IN"),
+            ("foo-1.3-check", "Foo-1.3&Base 4", "ADD-IN_UPDATESCHECK"),
+            ("qux-4.6", "Qux-4.6.0", "ADD-IN"),
+            ("bar-2", "Bar-2.0&Base 7", "ADD-IN_UPDATESCHECK"),
+            ("new-addin", "New-1.0", "ADD-IN"),
+            ("odd-bytes", "CORE 2.0é", "SYSTEM"),
+            ("empty", "", "SYSTEM"),
+            ("lower-kind", "CORE 2.0", "system"),
+            ("tab-in-kind", "CORE 2.0", "SYS\tTEM"),
+            ("no-kind", "Foo-2.0", None),
+        ],
+        columns=["package", "candidate", "kind"],
+    )
+    system = np.array(["CORE 1.9.0", "CORE 2.9.12", "CORE 2.10.0", "BASE 1.1.5", "BASE 1.0.5", "CORE 3.0",
+                       "CORE/2.0", "CORE 2.0 ", "", "BASE 1.2.0", "CORE 2.0é", "C\\ORE\t1"], dtype=object)
+    option = np.array(["OPTA-1.20=ON&CORE 2.00", "OPTA-1.40=ON&CORE 2.00", "OPTA-1.20=OFF&CORE 2.00,OPTB-3.00=ON&CORE 2.00",
+                       "OPTB-3.00=ON&CORE 2.00,OPTC-1.00=OFF", "OPTC-2.00=ON", "OPTC-1.00=ON,OPTA-1.30=ON",
+                       "OPTA-1.20=ON;", "", "#OPTA-1.00=ON"], dtype=object)
+    addin = np.array(["Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "Qux-4.5.5,Foo-1.3&Base 4",
+                      "Bar-1.5&Base 6", "Baz-2.0,Qux-4.6.0", "Foo-1.2&Base 3,", "Foo", "Bär-1.0"], dtype=object)
+    rows = []
+    names = np.array([f"host-{i:06d}" for i in range(machines)], dtype=object)
+    for kind, texts, share in (("SYSTEM", system, 0.9), ("OPTION", option, 0.7), ("ADD-IN", addin, 0.6)):
+        has = rng.random(machines) < share
+        pick = rng.integers(0, len(texts), machines)
+        rows.append(pd.DataFrame({"machine": names[has], "kind": kind, "installed": texts[pick[has]]}))
+    inventory = pd.concat(rows, ignore_index=True).sample(frac=1.0, random_state=seed).reset_index(drop=True)
+    return catalogue, inventory
+
+
+def batch_answers(tool, tmp_path, catalogue, inventory, answers):
+    """`brimsel batch` on the calls the preview made: every answered row joined, here, with its texts."""
+    lines = answers.merge(catalogue, on="package", how="left")
+    family = lines["kind"].map({"SYSTEM_UPDATESCHECK": "SYSTEM", "OPTION_UPDATESCHECK": "OPTION",
+                                "ADD-IN_UPDATESCHECK": "ADD-IN", "SYSTEM": "SYSTEM", "OPTION": "OPTION",
+                                "ADD-IN": "ADD-IN"})
+    lines = lines.assign(family=family).merge(
+        inventory.rename(columns={"kind": "family"}), on=["machine", "family"], how="left")
+    lines["installed"] = lines["installed"].astype(object).where(lines["installed"].notna(), None)
+    fields = {}
+
+    def field(text):
+        if text not in fields:
+            fields[text] = encode_field(text)
+        return fields[text]
+
+    text = (lines["candidate"].map(field, na_action=None) + "\t" + lines["installed"].map(field, na_action=None)
+            + "\t" + lines["kind"].map(field, na_action=None))
+    path = tmp_path / "calls.tsv"
+    path.write_text("\n".join(text) + "\n", encoding="ascii")
+    done = subprocess.run([tool, "batch", path], capture_output=True, check=True)
+    values = np.array(done.stdout.split()[0::2]).astype(np.int64)
+    return lines, values
+
+
+def test_a_fleet_on_a_local_cluster_answers_as_batch(tool, tmp_path):
+    distributed = pytest.importorskip("distributed")
+    catalogue, inventory = generated_fleet(machines=52_000)
+    machines = inventory["machine"].nunique()
+    assert machines * len(catalogue) >= 1_000_000
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                  dashboard_address=None) as cluster, distributed.Client(cluster):
+        result = preview(catalogue, dd.from_pandas(inventory, npartitions=8), partitions=8)
+        answers, counts = dask.compute(*result)
+    assert len(answers) == machines * len(catalogue)
+    assert not answers.duplicated(["machine", "package"]).any()
+    lines, values = batch_answers(tool, tmp_path, catalogue, inventory, answers)
+    wrong = np.flatnonzero(lines["answer"].to_numpy() != values)
+    assert len(wrong) == 0, f"{len(wrong)} answers differ from batch's, the first:\n{lines.iloc[wrong[:5]]}"
+    assert set(np.unique(values)) == {1, -1, -2, 0x800000}
+    by_batch = pd.Series(values, index=lines["package"]).groupby(level=0).value_counts()
+    assert counts.sort_index().to_dict() == by_batch.sort_index().to_dict()
