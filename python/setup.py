@@ -35,6 +35,12 @@ def library_sources():
     return [os.path.relpath(path, HERE) for path in sources]
 
 
+def library_headers():
+    """Every header the sources may include, so that a change to one rebuilds the module."""
+    headers = [path for folder in INCLUDE_DIRS for path in folder.rglob("*.h")]
+    return sorted(os.path.relpath(path, HERE) for path in headers)
+
+
 def version():
     found = re.search(r"project\(\s*Brimsel\s+VERSION\s+([0-9.]+)", VERSION_FILE.read_text())
     if not found:
@@ -80,7 +86,11 @@ def build_options(sanitize):
     """Objects of the plain and the sanitized build apart, in the repository's build folder."""
     base = ROOT / "build" / "python" / ("setuptools-" + (sanitize or "release"))
     base.mkdir(parents=True, exist_ok=True)
-    return {"build": {"build_base": str(base)}, "egg_info": {"egg_base": str(base)}}
+    return {
+        "build": {"build_base": str(base)},
+        "build_ext": {"parallel": os.cpu_count() or 1},
+        "egg_info": {"egg_base": str(base)},
+    }
 
 
 compile_args, link_args, sanitize = flags()
@@ -90,6 +100,7 @@ setup(
         Extension(
             "brimsel._brimsel",
             sources=["ext/module.cpp", *library_sources()],
+            depends=library_headers(),
             include_dirs=[os.path.relpath(path, HERE) for path in INCLUDE_DIRS],
             define_macros=[(name, f'"{header}"') for name, header in HEADERS.items()]
             + [("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION")],
