@@ -38,7 +38,9 @@ _KINDS = tuple(dict.fromkeys(_KIND_OF.values()))
 class Preview(NamedTuple):
     """The preview, as Dask collections to compute together or one at a time."""
 
-    #: One row for every machine and package: ``machine``, ``package``, ``answer`` (the result code, int32).
+    #: One row a machine (the index, ``machine``) and one int32 column a package: the result codes.
+    table: dd.DataFrame
+    #: The same answers one row a call: ``machine``, ``package``, ``answer``.
     answers: dd.DataFrame
     #: The number of machines for each ``(package, answer)``, named ``machines``.
     counts: dd.Series
@@ -57,12 +59,12 @@ def _kind_names() -> str:
 
 
 def _missing(frame: Frame, columns: tuple[str, ...], what: str) -> None:
-    missing = [column for column in columns if column not in frame.columns]
+    missing = [column for column in columns if column not in frame.columns and column != frame.index.name]
     if missing:
         raise ValueError(f"the {what} lacks the column(s) {', '.join(missing)}; it needs {', '.join(columns)}")
 
 
-def _answer_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.DataFrame:
+def _table_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.DataFrame:
     """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
     packages, candidates, kinds, slots = catalogue
     machine_codes, machines = pd.factorize(part["machine"])
@@ -79,38 +81,75 @@ def _answer_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.
     count = len(machines)
     keys = machine_codes * len(_KINDS) + row_slots
     if len(np.unique(keys)) != len(keys):
-        seen = pd.Series(keys).duplicated().to_numpy().argmax()
+        twice = pd.Series(keys).duplicated().to_numpy().argmax()
         raise ValueError(
-            f"the inventory has more than one row for the machine {machines[machine_codes[seen]]!r} "
-            f"and the kind {_KINDS[row_slots[seen]].decode()}"
+            f"the inventory has more than one row for the machine {machines[machine_codes[twice]]!r} "
+            f"and the kind {_KINDS[row_slots[twice]].decode()}"
         )
     installed = np.full((len(_KINDS) + 1, count), None, dtype=object)  # the last row: nothing installed
     installed[row_slots, machine_codes] = part["installed"].to_numpy(dtype=object)
-    answers = np.empty(len(packages) * count, dtype=np.int32)
+    answers = np.empty((count, len(packages)), dtype=np.int32, order="F")  # a package's answers side by side
     for p, (candidate, kind, slot) in enumerate(zip(candidates, kinds, slots)):
-        answers[p * count : (p + 1) * count] = check_many(candidate, installed[slot], kind, threads=threads)
+        answers[:, p] = check_many(candidate, installed[slot], kind, threads=threads)
+    index = pd.Index(machines, name="machine").astype(part["machine"].dtype, copy=False)
+    return pd.DataFrame(answers, index=index, columns=pd.Index(packages, dtype=object), copy=False)
+
+
+def _answers_partition(table: pd.DataFrame) -> pd.DataFrame:
+    """A partition of the table, one row a call."""
     return pd.DataFrame(
         {
-            "machine": np.tile(np.asarray(machines, dtype=object), len(packages)),
-            "package": np.repeat(np.asarray(packages, dtype=object), count),
-            "answer": answers,
+            "machine": np.tile(table.index.to_numpy(), table.shape[1]),
+            "package": np.repeat(table.columns.to_numpy(dtype=object), table.shape[0]),
+            "answer": table.to_numpy().ravel(order="F"),
         }
-    ).astype({"machine": part["machine"].dtype}, copy=False)
+    )
+
+
+def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
+    """The machines of a partition of the table for each package and answer."""
+    rows = []
+    for package, answers in table.items():
+        values, machines = np.unique(answers.to_numpy(), return_counts=True)
+        rows.append(pd.DataFrame({"package": package, "answer": values, "machines": machines}))
+    if not rows:
+        return pd.DataFrame({"package": pd.Series(dtype=object), "answer": pd.Series(dtype=np.int32),
+                             "machines": pd.Series(dtype=np.int64)})
+    return pd.concat(rows, ignore_index=True)
+
+
+def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
+    """The inventory's three columns, with all the rows of a machine in one partition."""
+    if isinstance(inventory, pd.DataFrame):
+        if inventory.index.name == "machine":
+            inventory = inventory.reset_index()
+        inventory = dd.from_pandas(inventory[list(INVENTORY_COLUMNS)], npartitions=partitions or 1, sort=False)
+    elif inventory.index.name == "machine":
+        if inventory.known_divisions and partitions is None:
+            return inventory.reset_index()[list(INVENTORY_COLUMNS)]  # ranges of machines apart already
+        inventory = inventory.reset_index()
+    return inventory[list(INVENTORY_COLUMNS)].shuffle("machine", npartitions=partitions or inventory.npartitions)
 
 
 def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None, threads: int = 1) -> Preview:
     """Previews the rollout of every package of ``catalogue`` over every machine of ``inventory``.
 
-    ``partitions`` sets how many pieces the inventory is cut into, by machine (by default as many as it
-    has); ``threads`` is handed to :func:`brimsel.check_many` in each piece. Nothing is computed here:
-    the answers and the counts are Dask collections. A malformed inventory (a kind that is none of
-    SYSTEM, OPTION, ADD-IN, two rows for one machine and kind, a row without a machine) raises
-    ValueError when they are computed; a text that :func:`brimsel.check` refuses raises its error then.
+    The inventory's ``machine`` may be a column or its index. A Dask inventory indexed by machine with
+    known divisions (as ``set_index("machine")`` makes it) is read as it is partitioned; any other is
+    first shuffled into ``partitions`` pieces (by default as many as it has), all of a machine's rows in
+    one. ``threads`` is handed to :func:`brimsel.check_many` in each piece.
+
+    Nothing is computed here: the table, the answers and the counts are Dask collections. A malformed
+    inventory (a kind that is none of SYSTEM, OPTION, ADD-IN, two rows for one machine and kind, a row
+    without a machine) raises ValueError when they are computed; a text that :func:`brimsel.check`
+    refuses raises its error then.
     """
     _missing(catalogue, CATALOGUE_COLUMNS, "catalogue")
     _missing(inventory, INVENTORY_COLUMNS, "inventory")
     if isinstance(catalogue, dd.DataFrame):
         catalogue = catalogue.compute()
+    if catalogue.index.name in CATALOGUE_COLUMNS:
+        catalogue = catalogue.reset_index()
     packages = catalogue["package"].to_numpy(dtype=object)
     if len(pd.unique(packages)) != len(packages):
         twice = pd.Series(packages)[pd.Series(packages).duplicated()].iloc[0]
@@ -121,20 +160,22 @@ def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None
         for kind in kinds
     ]
     judged = dask.delayed((packages, catalogue["candidate"].to_numpy(dtype=object), kinds, slots), pure=True)
-
-    if isinstance(inventory, dd.DataFrame):
-        fleet = inventory[list(INVENTORY_COLUMNS)]
-    else:
-        fleet = dd.from_pandas(inventory[list(INVENTORY_COLUMNS)], npartitions=partitions or 1, sort=False)
-    # All the rows of one machine in one partition.
-    fleet = fleet.shuffle("machine", npartitions=partitions or fleet.npartitions)
-    meta = pd.DataFrame(
-        {
-            "machine": pd.Series(dtype=fleet["machine"].dtype),
-            "package": pd.Series(dtype=object),
-            "answer": pd.Series(dtype=np.int32),
-        }
+    fleet = _by_machine(inventory, partitions)
+    machine = pd.Index([], name="machine", dtype=fleet["machine"].dtype)
+    table = fleet.map_partitions(
+        _table_partition,
+        judged,
+        threads,
+        meta=pd.DataFrame({package: pd.Series(dtype=np.int32) for package in packages}, index=machine),
     )
-    answers = fleet.map_partitions(_answer_partition, judged, threads, meta=meta)
-    counts = answers.groupby(["package", "answer"]).size().rename("machines")
-    return Preview(answers, counts)
+    answers = table.map_partitions(
+        _answers_partition,
+        meta=pd.DataFrame({"machine": pd.Series(dtype=fleet["machine"].dtype), "package": pd.Series(dtype=object),
+                           "answer": pd.Series(dtype=np.int32)}),
+    )
+    counts = (
+        table.map_partitions(_counts_partition, meta={"package": object, "answer": np.int32, "machines": np.int64})
+        .groupby(["package", "answer"])["machines"]
+        .sum()
+    )
+    return Preview(table, answers, counts)

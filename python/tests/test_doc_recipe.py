@@ -53,8 +53,10 @@ def table_counts(table) -> dict:
 
 def test_the_recipe_as_written():
     scope = run(recipe())
-    assert table_counts(scope["table"]) == expected_table(scope)
-    assert "RESULT_" in scope["printed"]
+    assert table_counts(scope["counts"]) == expected_table(scope)
+    by_machine = scope["by_machine"]
+    assert by_machine.shape == (scope["inventory"]["machine"].nunique(), len(scope["catalogue"]))
+    assert "RESULT_" in scope["printed"] and "core-2.10" in scope["printed"]
 
 
 def free_port() -> int:
@@ -77,7 +79,7 @@ def test_the_recipe_with_a_scheduler_address():
                                "--nthreads", "1", "--no-dashboard", "--host", "127.0.0.1"], **quiet)
     try:
         scope = run(code)
-        assert table_counts(scope["table"]) == expected_table(scope)
+        assert table_counts(scope["counts"]) == expected_table(scope)
     finally:
         for process in (worker, scheduler):
             process.terminate()

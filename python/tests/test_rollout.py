@@ -24,8 +24,20 @@ def frames(catalogue_rows, inventory_rows):
 
 def computed(catalogue, inventory, **options):
     with dask.config.set(scheduler="sync"):
-        answers, counts = dask.compute(*preview(catalogue, inventory, **options))
-    return answers.set_index(["machine", "package"])["answer"].sort_index(), counts
+        table, answers, counts = dask.compute(*preview(catalogue, inventory, **options))
+    answers = answers.set_index(["machine", "package"])["answer"].sort_index()
+    assert table.stack().sort_index().to_dict() == answers.to_dict()
+    return answers, counts
+
+
+def test_an_inventory_partitioned_by_machine_is_not_shuffled():
+    catalogue, inventory = frames(CATALOGUE, INVENTORY)
+    inventory = dd.from_pandas(inventory.set_index("machine"), npartitions=3, sort=True)
+    table = preview(catalogue, inventory).table
+    assert table.npartitions == 3
+    assert not any("shuffle" in str(key) for key in table.__dask_graph__())
+    shuffled = preview(catalogue, dd.from_pandas(frames(CATALOGUE, INVENTORY)[1], npartitions=3)).table
+    assert any("shuffle" in str(key) for key in shuffled.__dask_graph__())
 
 
 CATALOGUE = [
@@ -46,12 +58,21 @@ INVENTORY = [
 ]
 
 
-@pytest.mark.parametrize("partitions", [1, 3])
-@pytest.mark.parametrize("as_dask", [False, True])
-def test_every_machine_and_package_is_judged_against_its_kind(partitions, as_dask):
+INVENTORY_FORMS = {
+    "pandas": lambda frame: frame,
+    "pandas by machine": lambda frame: frame.set_index("machine"),
+    "dask": lambda frame: dd.from_pandas(frame, npartitions=2),
+    "dask by machine": lambda frame: dd.from_pandas(frame.set_index("machine"), npartitions=3, sort=True),
+}
+
+
+@pytest.mark.parametrize("partitions", [None, 1, 3])
+@pytest.mark.parametrize("form", INVENTORY_FORMS.values(), ids=INVENTORY_FORMS.keys())
+def test_every_machine_and_package_is_judged_against_its_kind(partitions, form):
     catalogue, inventory = frames(CATALOGUE, INVENTORY)
-    if as_dask:
-        catalogue, inventory = dd.from_pandas(catalogue, npartitions=2), dd.from_pandas(inventory, npartitions=2)
+    inventory = form(inventory)
+    if isinstance(inventory, dd.DataFrame):
+        catalogue = dd.from_pandas(catalogue, npartitions=2)
     answers, counts = computed(catalogue, inventory, partitions=partitions)
     installed = {(machine, kind): text for machine, kind, text in INVENTORY}
     expected = {}
@@ -184,7 +205,8 @@ def test_a_fleet_on_a_local_cluster_answers_as_batch(tool, tmp_path):
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
                                   dashboard_address=None) as cluster, distributed.Client(cluster):
         result = preview(catalogue, dd.from_pandas(inventory, npartitions=8), partitions=8)
-        answers, counts = dask.compute(*result)
+        table, answers, counts = dask.compute(*result)
+    assert table.shape == (machines, len(catalogue)) and (table.dtypes == np.int32).all()
     assert len(answers) == machines * len(catalogue)
     assert not answers.duplicated(["machine", "package"]).any()
     lines, values = batch_answers(tool, tmp_path, catalogue, inventory, answers)
