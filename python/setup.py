@@ -67,6 +67,8 @@ def flags():
         "-isystem",
         numpy.get_include(),
     ]
+    # Python's own flags add -fwrapv and the stack protector, which the library's builds do not have.
+    compile_args += ["-fno-wrapv", "-fno-stack-protector"]
     link_args = []
     if platform.machine() in ("x86_64", "AMD64"):
         compile_args.append("-mstringop-strategy=unrolled_loop")

@@ -333,13 +333,17 @@ struct Block {
     Py_ssize_t begin = 0;
     Py_ssize_t end = 0;
     std::int32_t* out = nullptr;
+    const char* zeros = nullptr;  // as many zero bytes as the widest kFixed row
     alignas(64) std::atomic<Py_ssize_t> next{0};  // the first row that no thread has taken yet
 };
 
 constexpr Py_ssize_t kPieceRows = 1024;
 
+struct Team;
+
 // One thread's part of the call: its own buffers, on cache lines of their own.
 struct alignas(64) Helper {
+    Team* team = nullptr;
     Block* block = nullptr;
     char* buffers[3] = {};    // a full-width row of a kFixed column, zero-terminated
     Py_ssize_t refused = -1;  // the first row this thread marked kRefused in the block, or -1
@@ -367,8 +371,8 @@ inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t 
             if (item[width - 1] == 0) {
                 // NumPy drops the zero bytes at the end of a row; one before other bytes is the text's own.
                 const std::size_t length = std::strlen(item);
-                for (Py_ssize_t at = static_cast<Py_ssize_t>(length) + 1; at < width; ++at)
-                    if (item[at] != 0) return false;
+                const std::size_t rest = static_cast<std::size_t>(width) - length - 1;
+                if (rest > 0 && std::memcmp(item + length + 1, block.zeros, rest) != 0) return false;
                 text = item;
                 return true;
             }
@@ -416,26 +420,69 @@ void RaiseRefused(const Column* columns, Py_ssize_t row) {
     PyErr_Format(PyExc_SystemError, "row %zd was refused for no reason", row);
 }
 
-// The other threads of one block; a helper whose thread cannot be had is run by the calling thread.
-struct Crew {
+// The other threads of a call: started once, each answers every block that the calling thread hands
+// out. A thread that cannot be had is left out; the others take its pieces.
+struct Team {
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t handedOut = PTHREAD_COND_INITIALIZER;  // a new block, or the end
+    pthread_cond_t answered = PTHREAD_COND_INITIALIZER;   // the last thread is done with the block
+    long blocks = 0;                                      // handed out so far
+    long working = 0;                                     // threads not yet done with the current block
+    long size = 0;                                        // threads started
+    bool over = false;
     pthread_t threads[kThreadsAtMost];
-    bool started[kThreadsAtMost] = {};
-    long count = 0;
 };
 
-void Start(Crew& crew, Helper* helpers, long count) {
-    crew.count = count;
-    for (long t = 1; t < count; ++t)
-        crew.started[t] = pthread_create(&crew.threads[t], nullptr, Answer, &helpers[t]) == 0;
+void* Serve(void* argument) {
+    Helper& helper = *static_cast<Helper*>(argument);
+    Team& team = *helper.team;
+    long done = 0;
+    pthread_mutex_lock(&team.lock);
+    for (;;) {
+        while (team.blocks == done && !team.over) pthread_cond_wait(&team.handedOut, &team.lock);
+        if (team.over) break;
+        done = team.blocks;
+        pthread_mutex_unlock(&team.lock);
+        Answer(&helper);
+        pthread_mutex_lock(&team.lock);
+        if (--team.working == 0) pthread_cond_signal(&team.answered);
+    }
+    pthread_mutex_unlock(&team.lock);
+    return nullptr;
 }
 
-void Finish(Crew& crew, Helper* helpers) {
-    for (long t = 1; t < crew.count; ++t) {
-        if (crew.started[t])
-            pthread_join(crew.threads[t], nullptr);
-        else
-            Answer(&helpers[t]);
+void Assemble(Team& team, Helper* helpers, long count) {
+    for (long t = 1; t < count; ++t) {
+        helpers[t].team = &team;
+        if (pthread_create(&team.threads[team.size], nullptr, Serve, &helpers[t]) == 0) ++team.size;
     }
+}
+
+// Hands the block out to the team; the calling thread answers with it in Finish.
+void HandOut(Team& team) {
+    pthread_mutex_lock(&team.lock);
+    team.working = team.size;
+    ++team.blocks;
+    pthread_cond_broadcast(&team.handedOut);
+    pthread_mutex_unlock(&team.lock);
+}
+
+void Finish(Team& team, Helper& own) {
+    Answer(&own);
+    pthread_mutex_lock(&team.lock);
+    while (team.working > 0) pthread_cond_wait(&team.answered, &team.lock);
+    pthread_mutex_unlock(&team.lock);
+}
+
+void Disband(Team& team) {
+    pthread_mutex_lock(&team.lock);
+    team.over = true;
+    pthread_cond_broadcast(&team.handedOut);
+    pthread_mutex_unlock(&team.lock);
+    for (long t = 0; t < team.size; ++t) pthread_join(team.threads[t], nullptr);
+    pthread_mutex_destroy(&team.lock);
+    pthread_cond_destroy(&team.handedOut);
+    pthread_cond_destroy(&team.answered);
 }
 
 PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
@@ -478,13 +525,20 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     // Texts held in objects are copied a block at a time under the interpreter's lock; while the other
     // threads answer one block, this thread copies the next, then answers with them.
     const Py_ssize_t blockRows = gathers ? kBlockRows : std::max<Py_ssize_t>(rows, 1);
-    const long helperCount = std::min(kThreadsAtMost, threads);
+    const long helperCount =
+        std::max<long>(1, std::min<long>({kThreadsAtMost, threads, static_cast<long>(rows / kRowsPerThreadAtLeast)}));
     Helper helpers[kThreadsAtMost];
     Gathered gathered[2];
     Block block;
     block.columns = columns;
     block.out = static_cast<std::int32_t*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(answers)));
-    bool failed = false;
+    Py_ssize_t widest = 0;
+    for (const Column& column : columns)
+        if (column.form == Column::Form::kFixed) widest = std::max(widest, column.itemsize);
+    char* zeros = static_cast<char*>(PyMem_RawCalloc(static_cast<std::size_t>(widest) + 1, 1));
+    block.zeros = zeros;
+    bool failed = zeros == nullptr;
+    if (failed) PyErr_NoMemory();
     for (long t = 0; t < helperCount && !failed; ++t) {
         helpers[t].block = &block;
         for (int k = 0; k < 3 && !failed; ++k) {
@@ -497,6 +551,8 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         }
     }
     if (!failed && gathers) failed = !Gather(columns, 0, std::min(rows, blockRows), gathered[0]);
+    Team team;
+    if (!failed) Assemble(team, helpers, helperCount);
     for (Py_ssize_t begin = 0, index = 0; begin < rows && !failed; begin += blockRows, ++index) {
         const Py_ssize_t end = std::min(rows, begin + blockRows);
         const Gathered& current = gathered[index % 2];
@@ -506,17 +562,14 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         block.end = end;
         block.next.store(begin, std::memory_order_relaxed);
         for (long t = 0; t < helperCount; ++t) helpers[t].refused = -1;
-        const long count = std::max<long>(1, std::min<long>(helperCount, (end - begin) / kRowsPerThreadAtLeast));
-        const bool copyNext = gathers && end < rows;
-        Crew crew;
-        Start(crew, helpers, count);
-        const bool copied = !copyNext || Gather(columns, end, std::min(rows, end + blockRows), gathered[(index + 1) % 2]);
+        HandOut(team);
+        const bool copied = !(gathers && end < rows) ||
+                            Gather(columns, end, std::min(rows, end + blockRows), gathered[(index + 1) % 2]);
         Py_BEGIN_ALLOW_THREADS
-        Answer(&helpers[0]);
-        Finish(crew, helpers);
+        Finish(team, helpers[0]);
         Py_END_ALLOW_THREADS
         Py_ssize_t refused = -1;
-        for (long t = 0; t < count; ++t)
+        for (long t = 0; t < helperCount; ++t)
             if (helpers[t].refused >= 0 && (refused < 0 || helpers[t].refused < refused)) refused = helpers[t].refused;
         if (refused >= 0) {
             if (!copied) PyErr_Clear();  // the earlier row is the one to name
@@ -524,6 +577,10 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         }
         failed = refused >= 0 || !copied;
     }
+    Py_BEGIN_ALLOW_THREADS
+    Disband(team);
+    Py_END_ALLOW_THREADS
+    PyMem_RawFree(zeros);
     for (Helper& helper : helpers)
         for (char* buffer : helper.buffers) PyMem_RawFree(buffer);
     for (Gathered& each : gathered) FreeGathered(each);

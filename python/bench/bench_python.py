@@ -1,0 +1,226 @@
+"""The package's figures, measured in one run on typical lines (scripts/bench-python runs it):
+
+- check_many for a second, on NumPy bytes arrays, on the columns pandas reads, and on lists of a fresh
+  str a row, with 1, 2, 4, ... threads; against `brimsel batch` on the same lines and against
+  Versioncheck on its own (a C loop over the same lines, through the shared library);
+- the cost of one check from Python, against a call of the module's no-op;
+- the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes.
+
+Each figure is the best of several rounds, the settings taking turns, so that the other load of a
+shared machine weighs on them alike.
+"""
+
+from __future__ import annotations
+
+import argparse
+import csv
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import numpy as np
+import pandas as pd
+
+import brimsel
+
+# The typical lines of scripts/bench-batch: each kind and mode, lists of two or three entries.
+TYPICAL = [
+    ("CORE 1.2.0&BASE 1.1.0", "BASE 1.1.5", "SYSTEM"),
+    ("CORE 2.10.3", "CORE 2.9.12", "SYSTEM_UPDATESCHECK"),
+    ("OPTA-1.20=ON&CORE 2.50", "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00", "OPTION"),
+    ("OPTC-2.00=OFF", "OPTA-1.10=ON,OPTB-1.00=ON,OPTC-2.00=ON", "OPTION_UPDATESCHECK"),
+    ("Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "ADD-IN"),
+    ("Qux-4.5.6", "Bar-1.0,Baz-2.0,Qux-4.5.5", "ADD-IN_UPDATESCHECK"),
+]
+
+
+def typical_order(count: int) -> np.ndarray:
+    i = np.arange(count)
+    return (i * 7 + i // 6) % len(TYPICAL)
+
+
+def write_lines(path: Path, count: int) -> None:
+    if path.is_file():
+        return
+    rows = np.array(["\t".join(row) for row in TYPICAL], dtype=object)[typical_order(count)]
+    path.write_text("\n".join(rows) + "\n", encoding="ascii")
+
+
+def best(rounds: int, settings: dict, measure) -> dict:
+    """The best of rounds of measure(setting) for each setting, the settings taking turns."""
+    found: dict = {}
+    for _ in range(rounds):
+        for name, setting in settings.items():
+            value = measure(setting)
+            found[name] = min(found.get(name, value), value)
+    return found
+
+
+def for_a_second(call, calls_a_round: int) -> float:
+    """Nanoseconds a call, over at least a second of rounds."""
+    rounds, start = 0, time.perf_counter()
+    while True:
+        call()
+        rounds += 1
+        elapsed = time.perf_counter() - start
+        if elapsed >= 1.0:
+            return elapsed * 1e9 / (rounds * calls_a_round)
+
+
+def row(label: str, ns: float, note: str = "") -> None:
+    print(f"  {label:<46} {ns:8.1f} ns a call {1e9 / ns / 1e6:8.2f} M calls/s  {note}")
+
+
+def bench_lines(args) -> None:
+    lines = args.lines
+    path = args.work / f"typical-{lines}.tsv"
+    write_lines(path, lines)
+    threads = [t for t in (1, 2, 4, 8, 16) if t <= max(4, os.cpu_count() or 1)]
+    print(f"typical lines: {lines}, this machine: {os.cpu_count()} processors")
+
+    def run(command):
+        start = time.perf_counter()
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+        return (time.perf_counter() - start) * 1e9 / lines
+
+    def loop():
+        done = subprocess.run([str(args.loop), str(path)], check=True, capture_output=True, text=True,
+                              env={**os.environ, "LD_LIBRARY_PATH": str(args.library)})
+        return float(done.stdout.split()[1])
+
+    frame = pd.read_csv(path, sep="\t", header=None, names=["candidate", "installed", "kind"], dtype=str,
+                        quoting=csv.QUOTE_NONE, keep_default_na=False)
+    forms = {
+        "NumPy bytes (S) arrays": [frame[c].to_numpy(dtype=object).astype("S") for c in frame],
+        "pandas Series as read_csv reads them": [frame[c] for c in frame],
+        "lists of a fresh str a row": [[text[:1] + text[1:] for text in frame[c]] for c in frame],
+    }
+    measures = {("batch", 0): lambda: run([str(args.tool), "batch", str(path)]), ("loop", 0): loop}
+    for form, columns in forms.items():
+        for t in threads:
+            measures[(form, t)] = lambda c=columns, t=t: for_a_second(lambda: brimsel.check_many(*c, threads=t), lines)
+    found = best(args.rounds, measures, lambda measure: measure())
+    print("check_many for a second, against brimsel batch and Versioncheck on its own, on the same lines:")
+    row("brimsel batch FILE (reads, answers, writes)", found[("batch", 0)])
+    row("Versioncheck on its own (C loop, shared library)", found[("loop", 0)])
+    for form in forms:
+        one = found[(form, 1)]
+        for t in threads:
+            ns = found[(form, t)]
+            row(f"{form}, {t} thread{'s' if t > 1 else ''}", ns, f"{one / ns:4.2f}x one thread" if t > 1 else "")
+    print("goals: one thread at least as fast as batch and within 2x of Versioncheck on its own; 4 threads 3x one:")
+    for form in forms:
+        one = found[(form, 1)]
+        print(f"  {form}: {found[('batch', 0)] / one:4.2f}x as fast as batch, {one / found[('loop', 0)]:4.2f}x "
+              f"the C loop's cost, 4 threads {one / found[(form, 4)]:4.2f}x one")
+
+
+def bench_calls(args) -> None:
+    texts = [row_ for row_ in TYPICAL] * 1000
+    check, noop = brimsel.check, brimsel._brimsel._noop
+
+    def checks():
+        for candidate, installed, kind in texts:
+            check(candidate, installed, kind)
+
+    def noops():
+        for _candidate, _installed, _kind in texts:
+            noop()
+
+    def nothing():
+        for _candidate, _installed, _kind in texts:
+            pass
+
+    found = best(args.rounds, {"check": checks, "noop": noops, "loop": nothing},
+                 lambda call: for_a_second(call, len(texts)))
+    print("one call from Python (a for loop over typical rows):")
+    row("brimsel.check(candidate, installed, kind)", found["check"])
+    row("brimsel._brimsel._noop(), the cost of any call", found["noop"])
+    row("the loop alone", found["loop"])
+    print(f"  check costs {found['check'] - found['noop']:.1f} ns more than a call that does nothing")
+
+
+def fleet(machines: int, parts: int):
+    """A catalogue of typical packages, and an inventory indexed by machine that each worker makes
+    for its own partitions."""
+    import dask
+    import dask.dataframe as dd
+
+    catalogue = pd.DataFrame(
+        [(f"package-{i}", TYPICAL[i % 6][0], TYPICAL[i % 6][2]) for i in range(24)],
+        columns=["package", "candidate", "kind"],
+    )
+    kinds = {"SYSTEM": [r[1] for r in TYPICAL[:2]], "OPTION": [r[1] for r in TYPICAL[2:4]],
+             "ADD-IN": [r[1] for r in TYPICAL[4:]]}
+
+    def part(first: int, last: int) -> pd.DataFrame:
+        ids = np.arange(first, last)
+        pieces = []
+        for kind, texts in kinds.items():
+            pieces.append(pd.DataFrame({"machine": ids, "kind": kind,
+                                        "installed": np.array(texts, dtype=object)[ids % len(texts)]}))
+        return pd.concat(pieces).set_index("machine").sort_index()
+
+    bounds = np.linspace(0, machines, parts + 1).astype(int)
+    meta = pd.DataFrame({"kind": pd.Series(dtype=object), "installed": pd.Series(dtype=object)},
+                        index=pd.Index([], dtype=np.int64, name="machine"))
+    inventory = dd.from_delayed([dask.delayed(part)(a, b) for a, b in zip(bounds[:-1], bounds[1:])], meta=meta,
+                                divisions=[*bounds[:-1].tolist(), int(bounds[-1]) - 1])
+    return catalogue, inventory
+
+
+def bench_dask(args) -> None:
+    import distributed
+
+    from brimsel.rollout import preview
+
+    workers = [w for w in (1, 2, 4, 8) if w <= max(4, os.cpu_count() or 1)]
+    calls = args.machines * 24
+    print(f"rollout preview of {args.machines} machines by 24 packages ({calls} calls), the counts computed,")
+    print("on a LocalCluster of worker processes of one thread each, the inventory made on the workers:")
+    one = None
+    for count in workers:
+        with distributed.LocalCluster(n_workers=count, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                      dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+            catalogue, inventory = fleet(args.machines, parts=8 * max(workers))
+            inventory = client.persist(inventory)
+            distributed.wait(inventory)
+            rollout = preview(catalogue, inventory)
+            seconds = []
+            for _ in range(args.rounds):
+                start = time.perf_counter()
+                counts = rollout.counts.compute()
+                seconds.append(time.perf_counter() - start)
+            assert counts.sum() == calls
+        ns = min(seconds) * 1e9 / calls
+        one = one or ns
+        row(f"{count} worker{'s' if count > 1 else ''}", ns,
+            f"{one / ns:4.2f}x one worker, {ns * count:6.1f} ns a call a worker")
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tool", type=Path, required=True, help="the brimsel command line")
+    parser.add_argument("--loop", type=Path, required=True, help="lines_loop, built against the library")
+    parser.add_argument("--library", type=Path, required=True, help="the folder of libBrimsel.so")
+    parser.add_argument("--work", type=Path, required=True, help="a folder for the generated lines")
+    parser.add_argument("--lines", type=int, default=1_000_000)
+    parser.add_argument("--machines", type=int, default=500_000)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--only", choices=["lines", "calls", "dask"], action="append")
+    args = parser.parse_args()
+    args.work.mkdir(parents=True, exist_ok=True)
+    parts = args.only or ["lines", "calls", "dask"]
+    if "lines" in parts:
+        bench_lines(args)
+    if "calls" in parts:
+        bench_calls(args)
+    if "dask" in parts:
+        bench_dask(args)
+    sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
