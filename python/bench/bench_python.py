@@ -142,16 +142,21 @@ def bench_calls(args) -> None:
     print(f"  check costs {found['check'] - found['noop']:.1f} ns more than a call that does nothing")
 
 
-def fleet(machines: int, parts: int):
-    """A catalogue of typical packages, and an inventory indexed by machine that each worker makes
-    for its own partitions."""
+def catalogue_of(tag: int) -> pd.DataFrame:
+    """24 packages of the typical candidates; the tag names them apart, so that no round of a measure
+    finds the results of the round before still held by the workers."""
+    return pd.DataFrame(
+        [(f"package-{i}-{tag}", TYPICAL[i % 6][0], TYPICAL[i % 6][2]) for i in range(24)],
+        columns=["package", "candidate", "kind"],
+    )
+
+
+def inventory_of(machines: int, parts: int):
+    """An inventory indexed by machine, of typical installed texts, that each worker makes for its own
+    partitions."""
     import dask
     import dask.dataframe as dd
 
-    catalogue = pd.DataFrame(
-        [(f"package-{i}", TYPICAL[i % 6][0], TYPICAL[i % 6][2]) for i in range(24)],
-        columns=["package", "candidate", "kind"],
-    )
     kinds = {"SYSTEM": [r[1] for r in TYPICAL[:2]], "OPTION": [r[1] for r in TYPICAL[2:4]],
              "ADD-IN": [r[1] for r in TYPICAL[4:]]}
 
@@ -166,9 +171,8 @@ def fleet(machines: int, parts: int):
     bounds = np.linspace(0, machines, parts + 1).astype(int)
     meta = pd.DataFrame({"kind": pd.Series(dtype=object), "installed": pd.Series(dtype=object)},
                         index=pd.Index([], dtype=np.int64, name="machine"))
-    inventory = dd.from_delayed([dask.delayed(part)(a, b) for a, b in zip(bounds[:-1], bounds[1:])], meta=meta,
-                                divisions=[*bounds[:-1].tolist(), int(bounds[-1]) - 1])
-    return catalogue, inventory
+    return dd.from_delayed([dask.delayed(part)(a, b) for a, b in zip(bounds[:-1], bounds[1:])], meta=meta,
+                           divisions=[*bounds[:-1].tolist(), int(bounds[-1]) - 1])
 
 
 def bench_dask(args) -> None:
@@ -184,16 +188,14 @@ def bench_dask(args) -> None:
     for count in workers:
         with distributed.LocalCluster(n_workers=count, threads_per_worker=1, processes=True, host="127.0.0.1",
                                       dashboard_address=None) as cluster, distributed.Client(cluster) as client:
-            catalogue, inventory = fleet(args.machines, parts=8 * max(workers))
-            inventory = client.persist(inventory)
+            inventory = client.persist(inventory_of(args.machines, parts=8 * max(workers)))
             distributed.wait(inventory)
-            rollout = preview(catalogue, inventory)
             seconds = []
-            for _ in range(args.rounds):
+            for tag in range(args.rounds):
                 start = time.perf_counter()
-                counts = rollout.counts.compute()
+                counts = preview(catalogue_of(tag), inventory).counts.compute()
                 seconds.append(time.perf_counter() - start)
-            assert counts.sum() == calls
+                assert counts.sum() == calls
         ns = min(seconds) * 1e9 / calls
         one = one or ns
         row(f"{count} worker{'s' if count > 1 else ''}", ns,
@@ -207,7 +209,7 @@ def main() -> None:
     parser.add_argument("--library", type=Path, required=True, help="the folder of libBrimsel.so")
     parser.add_argument("--work", type=Path, required=True, help="a folder for the generated lines")
     parser.add_argument("--lines", type=int, default=1_000_000)
-    parser.add_argument("--machines", type=int, default=500_000)
+    parser.add_argument("--machines", type=int, default=2_000_000)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--only", choices=["lines", "calls", "dask"], action="append")
     args = parser.parse_args()

@@ -21,7 +21,7 @@ import dask.dataframe as dd
 import numpy as np
 import pandas as pd
 
-from . import _brimsel, check_many
+from . import Result, _brimsel, check_many
 
 __all__ = ["CATALOGUE_COLUMNS", "INVENTORY_COLUMNS", "Preview", "preview"]
 
@@ -106,16 +106,21 @@ def _answers_partition(table: pd.DataFrame) -> pd.DataFrame:
     )
 
 
+_CODES = np.array([int(result) for result in Result], dtype=np.int32)
+
+
 def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
     """The machines of a partition of the table for each package and answer."""
-    rows = []
-    for package, answers in table.items():
-        values, machines = np.unique(answers.to_numpy(), return_counts=True)
-        rows.append(pd.DataFrame({"package": package, "answer": values, "machines": machines}))
-    if not rows:
-        return pd.DataFrame({"package": pd.Series(dtype=object), "answer": pd.Series(dtype=np.int32),
-                             "machines": pd.Series(dtype=np.int64)})
-    return pd.concat(rows, ignore_index=True)
+    answers = table.to_numpy()
+    machines = np.stack([(answers == code).sum(axis=0) for code in _CODES], axis=1)  # a package a row
+    package, code = np.nonzero(machines)
+    return pd.DataFrame(
+        {
+            "package": table.columns.to_numpy(dtype=object)[package],
+            "answer": _CODES[code],
+            "machines": machines[package, code].astype(np.int64),
+        }
+    )
 
 
 def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
