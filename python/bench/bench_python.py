@@ -2,7 +2,8 @@
 
 - check_many for a second, on NumPy bytes arrays, on the columns pandas reads, and on lists of a fresh
   str a row, with 1, 2, 4, ... threads; against `brimsel batch` on the same lines and against
-  Versioncheck on its own (a C loop over the same lines, through the shared library);
+  Versioncheck on its own (a C loop over the same lines, through the shared library), which run in
+  1, 2, 4, ... processes at once also tells how far this machine itself scales;
 - the cost of one check from Python, against a call of the module's no-op;
 - the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes.
 
@@ -85,10 +86,17 @@ def bench_lines(args) -> None:
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
         return (time.perf_counter() - start) * 1e9 / lines
 
-    def loop():
-        done = subprocess.run([str(args.loop), str(path)], check=True, capture_output=True, text=True,
-                              env={**os.environ, "LD_LIBRARY_PATH": str(args.library)})
-        return float(done.stdout.split()[1])
+    def loops(count):
+        """The C loop in count processes at once: what this machine gives count independent threads."""
+        env = {**os.environ, "LD_LIBRARY_PATH": str(args.library)}
+        running = [subprocess.Popen([str(args.loop), str(path)], stdout=subprocess.PIPE, text=True, env=env)
+                   for _ in range(count)]
+        rates = []
+        for process in running:
+            out, _ = process.communicate()
+            assert process.returncode == 0, f"lines_loop failed with {process.returncode}"
+            rates.append(1e9 / float(out.split()[1]))
+        return 1e9 / sum(rates)
 
     frame = pd.read_csv(path, sep="\t", header=None, names=["candidate", "installed", "kind"], dtype=str,
                         quoting=csv.QUOTE_NONE, keep_default_na=False)
@@ -97,14 +105,20 @@ def bench_lines(args) -> None:
         "pandas Series as read_csv reads them": [frame[c] for c in frame],
         "lists of a fresh str a row": [[text[:1] + text[1:] for text in frame[c]] for c in frame],
     }
-    measures = {("batch", 0): lambda: run([str(args.tool), "batch", str(path)]), ("loop", 0): loop}
+    measures = {("batch", 0): lambda: run([str(args.tool), "batch", str(path)])}
+    for t in threads:
+        measures[("loop", t)] = lambda t=t: loops(t)
     for form, columns in forms.items():
         for t in threads:
             measures[(form, t)] = lambda c=columns, t=t: for_a_second(lambda: brimsel.check_many(*c, threads=t), lines)
     found = best(args.rounds, measures, lambda measure: measure())
     print("check_many for a second, against brimsel batch and Versioncheck on its own, on the same lines:")
     row("brimsel batch FILE (reads, answers, writes)", found[("batch", 0)])
-    row("Versioncheck on its own (C loop, shared library)", found[("loop", 0)])
+    one = found[("loop", 1)]
+    for t in threads:
+        ns = found[("loop", t)]
+        row(f"Versioncheck on its own (C loop), {t} process{'es' if t > 1 else ''}", ns,
+            f"{one / ns:4.2f}x one: this machine's own scaling" if t > 1 else "")
     for form in forms:
         one = found[(form, 1)]
         for t in threads:
@@ -113,8 +127,9 @@ def bench_lines(args) -> None:
     print("goals: one thread at least as fast as batch and within 2x of Versioncheck on its own; 4 threads 3x one:")
     for form in forms:
         one = found[(form, 1)]
-        print(f"  {form}: {found[('batch', 0)] / one:4.2f}x as fast as batch, {one / found[('loop', 0)]:4.2f}x "
-              f"the C loop's cost, 4 threads {one / found[(form, 4)]:4.2f}x one")
+        print(f"  {form}: {found[('batch', 0)] / one:4.2f}x as fast as batch, {one / found[('loop', 1)]:4.2f}x "
+              f"the C loop's cost, 4 threads {one / found[(form, 4)]:4.2f}x one "
+              f"(4 C loops at once: {found[('loop', 1)] / found[('loop', 4)]:4.2f}x one)")
 
 
 def bench_calls(args) -> None:
@@ -210,7 +225,7 @@ def main() -> None:
     parser.add_argument("--work", type=Path, required=True, help="a folder for the generated lines")
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--machines", type=int, default=2_000_000)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--only", choices=["lines", "calls", "dask"], action="append")
     args = parser.parse_args()
     args.work.mkdir(parents=True, exist_ok=True)

@@ -345,6 +345,7 @@ struct Team;
 struct alignas(64) Helper {
     Team* team = nullptr;
     Block* block = nullptr;
+    char* scratch = nullptr;  // holds the buffers, on cache lines that no other thread writes
     char* buffers[3] = {};    // a full-width row of a kFixed column, zero-terminated
     Py_ssize_t refused = -1;  // the first row this thread marked kRefused in the block, or -1
 };
@@ -539,15 +540,25 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     block.zeros = zeros;
     bool failed = zeros == nullptr;
     if (failed) PyErr_NoMemory();
+    constexpr std::size_t kLine = 64;
+    std::size_t scratchSize = kLine;  // the slack that lets the first buffer start on a line of its own
+    for (const Column& column : columns)
+        if (column.form == Column::Form::kFixed)
+            scratchSize += (static_cast<std::size_t>(column.itemsize) + kLine) / kLine * kLine;
     for (long t = 0; t < helperCount && !failed; ++t) {
         helpers[t].block = &block;
-        for (int k = 0; k < 3 && !failed; ++k) {
+        if (scratchSize == kLine) continue;
+        helpers[t].scratch = static_cast<char*>(PyMem_RawMalloc(scratchSize + kLine));
+        if (helpers[t].scratch == nullptr) {
+            PyErr_NoMemory();
+            failed = true;
+            break;
+        }
+        char* at = helpers[t].scratch + (kLine - reinterpret_cast<std::uintptr_t>(helpers[t].scratch) % kLine);
+        for (int k = 0; k < 3; ++k) {
             if (columns[k].form != Column::Form::kFixed) continue;
-            helpers[t].buffers[k] = static_cast<char*>(PyMem_RawMalloc(static_cast<std::size_t>(columns[k].itemsize) + 1));
-            if (helpers[t].buffers[k] == nullptr) {
-                PyErr_NoMemory();
-                failed = true;
-            }
+            helpers[t].buffers[k] = at;
+            at += (static_cast<std::size_t>(columns[k].itemsize) + kLine) / kLine * kLine;
         }
     }
     if (!failed && gathers) failed = !Gather(columns, 0, std::min(rows, blockRows), gathered[0]);
@@ -582,7 +593,7 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     Py_END_ALLOW_THREADS
     PyMem_RawFree(zeros);
     for (Helper& helper : helpers)
-        for (char* buffer : helper.buffers) PyMem_RawFree(buffer);
+        PyMem_RawFree(helper.scratch);
     for (Gathered& each : gathered) FreeGathered(each);
     if (failed) {
         Py_DECREF(answers);
