@@ -78,8 +78,9 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
 }
 
 std::string QuotedText(std::string_view text) {
+    const bool shortened = text.size() > kQuotedTextMax;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : shortened ? text.substr(0, kQuotedTextHead) : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             quoted += c;
@@ -89,6 +90,7 @@ std::string QuotedText(std::string_view text) {
         AppendHexDigits(quoted, byte);
     }
     quoted += '"';
+    if (shortened) quoted += "... (" + std::to_string(text.size()) + " bytes)";
     return quoted;
 }
 
