@@ -14,7 +14,7 @@ mkdir -p "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 unzip -q "$zip" -d "$root"
-expected="$(printf '%s\n' README.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def lib/Brimsel.lib \
+expected="$(printf '%s\n' LICENSE README.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def lib/Brimsel.lib \
   lib/libBrimsel.dll.a | LC_ALL=C sort)"
 held="$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 [ "$held" = "$expected" ] || { diff <(echo "$expected") <(echo "$held") >&2 || true; fail "$zip holds other files than expected"; }
@@ -24,6 +24,7 @@ if [ "$arch" = x86_64 ]; then
 else
   grep -Eq '^ *Versioncheck *= *Versioncheck@12 +@1$' "$root/lib/Brimsel.def" || fail "Brimsel.def lacks the stdcall alias"
 fi
+cmp -s "$root/LICENSE" "$here/../../LICENSE" || fail "$zip holds another LICENSE than the project's"
 bash "$here/../windows/check_pe_tables.sh" "$triplet-objdump" "$triplet-windres" "$version" "$root/bin/Brimsel.dll" shipped
 
 bash "$here/../windows/msvc_host.sh" clang lld-link llvm-dlltool llvm-readobj "$arch" "$root/include" "$root/lib" \
