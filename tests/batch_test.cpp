@@ -248,7 +248,7 @@ TEST(RunBatchTest, ALineLongerThanTheLimitEndsTheRunAfterItsAnswer) {
          tooLong, kMalformedInput},
         {"a line refused by a zero byte, then too long", call + "\n\0"s + std::string(100, 'A') + "\n" + call + "\n",
          PlainAnswer(1) + Refused("MALFORMED_LINE"),
-         "brimsel: <stdin>:2: the candidate holds a zero byte\n" + tooLong, kMalformedInput},
+         "brimsel: <stdin>:2: the candidate holds a zero byte\n"s + tooLong, kMalformedInput},
         {"a long comment", call + "\n#" + std::string(100, 'A') + "\n" + call + "\n", PlainAnswer(1), tooLong,
          kMalformedInput},
         {"a refused line within the limit", "a\0b\n"s + call + "\n", Refused("MALFORMED_LINE") + PlainAnswer(1),

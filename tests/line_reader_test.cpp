@@ -12,6 +12,9 @@
 namespace brimsel::cli {
 namespace {
 
+// Each literal that starts a sum is a std::string: GCC 12 for i686 misreads "..." + std::string as an overlapping copy.
+using namespace std::string_literals;
+
 // Records what it is handed; refuses a begun line that holds a 'Z'.
 class Recorder final : public LineHandler {
 public:
@@ -58,7 +61,7 @@ Read ReadAllOf(const std::string& input, ReadLimits limits) {
 
 TEST(ReadLinesTest, HandsEachLineWholeAndNumberedAtEveryChunkSize) {
     const std::string longLine(5000, 'A');
-    const std::string comment = "#" + std::string(4000, 'A');
+    const std::string comment = "#"s + std::string(4000, 'A');
     struct LinesCase {
         const char* what;
         std::string input;
@@ -68,16 +71,16 @@ TEST(ReadLinesTest, HandsEachLineWholeAndNumberedAtEveryChunkSize) {
     };
     const std::vector<LinesCase> cases = {
         {"a mark, comments, empty lines and carriage returns",
-         "\xEF\xBB\xBF" "a\r\n# b\n\n\r\nc\n" + comment + "\nd", {"1 a", "5 c", "7 d"}, ReadEnd::kEnd, 7},
-        {"a mark before a comment", "\xEF\xBB\xBF" + comment + "\nx\n", {"2 x"}, ReadEnd::kEnd, 2},
-        {"a long line", "x\n" + longLine + "\ny", {"1 x", "2 " + longLine, "3 y"}, ReadEnd::kEnd, 3},
+         "\xEF\xBB\xBF" "a\r\n# b\n\n\r\nc\n"s + comment + "\nd", {"1 a", "5 c", "7 d"}, ReadEnd::kEnd, 7},
+        {"a mark before a comment", "\xEF\xBB\xBF"s + comment + "\nx\n", {"2 x"}, ReadEnd::kEnd, 2},
+        {"a long line", "x\n"s + longLine + "\ny", {"1 x", "2 " + longLine, "3 y"}, ReadEnd::kEnd, 3},
         {"a line of the limit and one longer", longLine + "\n" + longLine + "A\nz\n",
-         {"1 " + longLine, "2 longer than 5000"}, ReadEnd::kTooLong, 2},
-        {"a comment longer than the limit", "#" + longLine + "\nz\n", {"1 longer than 5000, a comment"},
+         {"1 "s + longLine, "2 longer than 5000"}, ReadEnd::kTooLong, 2},
+        {"a comment longer than the limit", "#"s + longLine + "\nz\n", {"1 longer than 5000, a comment"},
          ReadEnd::kTooLong, 1},
-        {"refused lines, short and long", "Z\n" + longLine.substr(1) + "Z\nZ" + longLine.substr(1) + "\nlast",
+        {"refused lines, short and long", "Z\n"s + longLine.substr(1) + "Z\nZ" + longLine.substr(1) + "\nlast",
          {"1 refused", "2 refused", "3 refused", "4 last"}, ReadEnd::kEnd, 4},
-        {"a refused line longer than the limit", "ZZ" + longLine + "\nz\n", {"1 refused", "1 longer than 5000"},
+        {"a refused line longer than the limit", "ZZ"s + longLine + "\nz\n", {"1 refused", "1 longer than 5000"},
          ReadEnd::kTooLong, 1},
     };
     for (const LinesCase& c : cases) {
@@ -96,7 +99,7 @@ TEST(ReadLinesTest, HandsEachLineWholeAndNumberedAtEveryChunkSize) {
 }
 
 TEST(ReadLinesTest, ALineThatItsFirstBytesRefuseIsNotHeldWhole) {
-    const std::string input = "Z" + std::string(1 << 20, 'A') + "\nnext\n";
+    const std::string input = "Z"s + std::string(1 << 20, 'A') + "\nnext\n";
     const Read read = ReadAllOf(input, ReadLimits{64, std::size_t{1} << 21});
     EXPECT_EQ(read.recorder.events, (std::vector<std::string>{"1 refused", "2 next"}));
     EXPECT_EQ(read.recorder.largestBegun, 64u);
@@ -106,7 +109,6 @@ TEST(ReadLinesTest, ALineThatItsFirstBytesRefuseIsNotHeldWhole) {
 }
 
 TEST(WideEncodingOfTest, ByteOrderMarksAndTheZeroBytesOfAsciiText) {
-    using namespace std::string_literals;
     const std::vector<std::pair<std::string, const char*>> cases = {
         {"\xFF\xFE", "UTF-16LE"},
         {"\xFE\xFF", "UTF-16BE"},

@@ -168,6 +168,9 @@ TEST(LintTest, LinesThatCannotBeReadAreErrorsAtTheirColumn) {
 }
 
 TEST(LintTest, FileNamesAreShownSafelyWhereATerminalShowsThemAndWholeInJson) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names hold no control bytes";
+#endif
     const std::string path = testing::TempDir() + "lint-\x1B[31m-name.tsv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
