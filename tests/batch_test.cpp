@@ -145,11 +145,9 @@ using BatchCases = testing_support::CaseFile;
 TEST_F(BatchCases, AnswersTheWholeCaseFileInOrderAtEveryChunkSize) {
     ASSERT_GT(set_.count, 0u);
     std::string input;
-    std::string expected;
     for (std::size_t i = 0; i < set_.count; ++i) {
         const brimsel_case& c = set_.cases[i];
         input += EncodeField(c.candidate) + "\t" + EncodeField(c.installed) + "\t" + EncodeField(c.kind) + "\n";
-        expected += PlainAnswer(c.expected);
     }
     for (const std::size_t chunk : {1, 2, 3, 7, 64, 1 << 16}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
@@ -158,7 +156,14 @@ TEST_F(BatchCases, AnswersTheWholeCaseFileInOrderAtEveryChunkSize) {
         const RunOutput run = RunOn(input, options);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, expected);
+        std::istringstream answers(run.out);
+        std::string answer;
+        std::size_t i = 0;
+        for (; std::getline(answers, answer) && i < set_.count; ++i) {
+            const brimsel_case& c = set_.cases[i];
+            EXPECT_EQ(answer + "\n", PlainAnswer(c.expected)) << Describe(c);
+        }
+        EXPECT_EQ(i, set_.count);
     }
 }
 
