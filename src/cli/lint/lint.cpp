@@ -8,15 +8,15 @@
 
 #include "cli/io/batch_line.h"
 #include "cli/io/exit_status.h"
-#include "cli/words/hazard_words.h"
 #include "cli/io/input.h"
 #include "cli/io/input_report.h"
-#include "cli/io/shown_text.h"
 #include "cli/io/line_reader.h"
+#include "cli/io/output.h"
+#include "cli/io/shown_text.h"
 #include "cli/lint/lint_finding.h"
 #include "cli/lint/lint_history.h"
 #include "cli/lint/lint_text.h"
-#include "cli/io/output.h"
+#include "cli/words/hazard_words.h"
 
 namespace brimsel::cli {
 namespace {
@@ -32,9 +32,9 @@ std::string_view TextOf(const char* text) noexcept {
 
 class LintRun final : public LineHandler {
 public:
-    LintRun(std::FILE* out, std::FILE* err, const LintOptions& options, const std::vector<std::string>& files,
+    LintRun(std::FILE* out, const LintOptions& options, const std::vector<std::string>& files,
             const std::vector<std::string>& shown)
-        : output_(out), err_(err), options_(options), files_(files), shown_(shown), history_(shown) {}
+        : output_(out), options_(options), files_(files), shown_(shown), history_(shown) {}
 
     void Start(std::size_t file) noexcept { file_ = file; }
 
@@ -78,8 +78,7 @@ public:
     bool malformed() const noexcept { return malformed_; }
 
 private:
-    // False when the line is malformed.
-    bool BatchLine(char* line, std::size_t size, std::uint64_t number) {
+    void BatchLine(char* line, std::size_t size, std::uint64_t number) {
         // Fields are decoded in place; with escapes, the line as written finds the columns.
         const bool escaped = std::memchr(line, '\\', size) != nullptr;
         if (escaped) written_.assign(line, size);
@@ -99,7 +98,7 @@ private:
         const LineFault fault = ReadBatchLine(line, size, call);
         if (fault.why != nullptr) {
             findings_.push_back(Unreadable(number, fault));
-            return false;
+            return;
         }
         const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
         if (!kind) {
@@ -107,13 +106,12 @@ private:
                 call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
             findings_.push_back(Finding{number, column[2], "unknown-kind",
                                         UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
-            return true;
+            return;
         }
         if (call.candidate != nullptr && *call.candidate != '\0')
             Candidate(*kind, TextOf(call.candidate), TextSpot{number, column[0], as[0]});
         if (call.installed != nullptr && *call.installed != '\0')
             LintInstalled(*kind, TextOf(call.installed), TextSpot{number, column[1], as[1]}, entries_, findings_);
-        return true;
     }
 
     static Finding Unreadable(std::uint64_t number, const LineFault& fault) {
@@ -139,7 +137,6 @@ private:
     }
 
     Output output_;
-    std::FILE* err_;
     const LintOptions& options_;
     const std::vector<std::string>& files_;
     const std::vector<std::string>& shown_;
@@ -162,7 +159,7 @@ int RunLint(const std::vector<std::string>& paths, std::FILE* in, std::FILE* out
     if (names.empty()) names.push_back("<stdin>");
     std::vector<std::string> shown;
     for (const std::string& name : names) shown.push_back(ShownName(name));
-    LintRun run(out, err, options, names, shown);
+    LintRun run(out, options, names, shown);
     int failure = 0;
     for (std::size_t file = 0; file < names.size(); ++file) {
         const bool fromIn = paths.empty() || paths[file] == "-";
