@@ -40,7 +40,6 @@ const std::vector<EscapeCase> kEscapeCases = {
     {"a\\qb", false, false, "", "unknown escape", "\\q"},
     {"a\\r", false, false, "", "unknown escape", "\\r"},
     {"ab\\", false, false, "", "lone backslash", ""},
-    {std::string("a\0b", 3), false, false, "", "zero byte", ""},
 };
 
 TEST(DecodeEscapesTest, DecodesOrRefusesEachField) {

@@ -51,20 +51,41 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
 }
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
-    LineFault fault = ScreenBatchBytes(line, size);
-    if (fault.why != nullptr) return fault;
+    LineFault fault;
     std::array<char*, kBatchFields> start{};
     std::array<std::size_t, kBatchFields> length{};
     char* cursor = line;
     char* const end = line + size;
+    char* fourth = nullptr;  // the tab that begins a fourth field
     for (;;) {
         char* tab = static_cast<char*>(std::memchr(cursor, '\t', static_cast<std::size_t>(end - cursor)));
-        char* fieldEnd = tab == nullptr ? end : tab;
         start[fault.fieldCount] = cursor;
-        length[fault.fieldCount] = static_cast<std::size_t>(fieldEnd - cursor);
+        length[fault.fieldCount] = static_cast<std::size_t>((tab == nullptr ? end : tab) - cursor);
         ++fault.fieldCount;
         if (tab == nullptr) break;
+        if (fault.fieldCount == kBatchFields) {
+            fourth = tab;
+            break;
+        }
         cursor = tab + 1;
+    }
+    // As ScreenBatchBytes: the first of a zero byte and a fourth field refuses the line.
+    const std::size_t screened = fourth == nullptr ? size : static_cast<std::size_t>(fourth - line);
+    const char* zero = static_cast<const char*>(std::memchr(line, '\0', screened));
+    if (zero != nullptr) {
+        std::size_t field = 0;
+        while (field + 1 < fault.fieldCount && zero >= start[field + 1]) ++field;
+        fault.why = "holds a zero byte";
+        fault.field = static_cast<int>(field + 1);
+        fault.fieldCount = field + 1;
+        fault.offset = static_cast<std::size_t>(zero - line);
+        return fault;
+    }
+    if (fourth != nullptr) {
+        fault.why = " or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";
+        fault.fieldCount = kBatchFields + 1;
+        fault.offset = static_cast<std::size_t>(fourth - line);
+        return fault;
     }
     if (fault.fieldCount != kBatchFields) {
         fault.why = ", but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";

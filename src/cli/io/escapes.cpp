@@ -31,7 +31,6 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
         field[0] = '\0';
         return decoded;
     }
-    if (std::memchr(field, '\0', size) != nullptr) return Failure("holds a zero byte");
     char* out = static_cast<char*>(std::memchr(field, '\\', size));
     if (out == nullptr) {
         field[size] = '\0';

@@ -14,7 +14,8 @@ struct DecodedField {
     std::string_view escape;    // the faulty escape as written, when there is one
 };
 
-// Decodes \t \n \\ \xHH (not \x00) and \N alone for a null text; field[size] must be writable,
+// Decodes \t \n \\ \xHH (not \x00) and \N alone for a null text, in a field that holds no zero byte
+// (the batch line's screen refuses one before the fields are cut); field[size] must be writable,
 // since the decoded text is zero-terminated in place.
 DecodedField DecodeEscapes(char* field, std::size_t size) noexcept;
 
