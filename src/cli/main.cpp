@@ -172,8 +172,11 @@ constexpr Command kCommandTable[] = {
 };
 
 constexpr bool EveryCommandHasHelp() {
-    for (const Command& command : kCommandTable)
-        if (FindCommand(command.name) == nullptr) return false;
+    for (const Command& command : kCommandTable) {
+        bool found = false;
+        for (const CommandHelp& help : kCommands) found = found || help.name == command.name;
+        if (!found) return false;
+    }
     return true;
 }
 static_assert(EveryCommandHasHelp(), "each command of the table has its section in the help");
