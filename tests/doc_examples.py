@@ -147,7 +147,7 @@ def check_page(path, label, env, timeout):
             problems = []
             if actual != example.expected_text():
                 diff = difflib.unified_diff(example.output, shown(actual), "the page", "the command", lineterm="")
-                problems.append("output differs:\n" + "".join(f"    {line}\n" for line in list(diff)[2:]))
+                problems.append("output differs:\n" + "".join(f"    {line}\n" for line in diff))
             if not example.shown_by_next and status != example.status:
                 problems.append(f"exit status {status}, the page shows {example.status}\n")
             if problems:
@@ -183,7 +183,7 @@ def main():
             total += count
             failures += found
     for failure in failures:
-        print("FAIL: " + failure, file=sys.stderr, end="" if failure.endswith("\n") else "\n")
+        print("FAIL: " + failure, end="" if failure.endswith("\n") else "\n")
     print(f"{len(args.pages)} pages, {total} examples, {len(failures)} failing")
     return 1 if failures else 0
 
