@@ -1,13 +1,13 @@
 // TraceLines: each piece of a check's line formatted as text.
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 
 #include <iterator>
 #include <optional>
 #include <string_view>
 
-#include "cli/byte_shown.h"
-#include "cli/escapes.h"
-#include "cli/hazard_words.h"
+#include "cli/io/byte_shown.h"
+#include "cli/io/escapes.h"
+#include "cli/words/hazard_words.h"
 #include "text/split_text.h"
 
 namespace brimsel::cli {
@@ -23,7 +23,7 @@ void AppendByte(std::string& out, std::string_view text, std::size_t offset) {
 // rest is the list from the first entry behind a nameless one on, at offset `from` of the list.
 void AppendNameless(std::string& out, std::string_view rest, std::int64_t from) {
     // An empty rest holds no entry, though SplitText would give it one empty piece.
-    const Pieces entries = SplitText(rest, ",");
+    const SplitPieces entries = SplitText(rest, ",");
     const auto behind = rest.empty() ? std::size_t{0} : static_cast<std::size_t>(std::distance(entries.begin(), entries.end()));
     out += NamelessEntryWords(behind);
     if (behind == 0) return;

@@ -1,13 +1,14 @@
 // HazardWords: the words of the hazards that lint finds and explanations meet.
-#include "cli/hazard_words.h"
+#include "cli/words/hazard_words.h"
 
-#include "cli/escapes.h"
-#include "cli/lint_fields.h"
+#include "cli/io/escapes.h"
+#include "cli/fields/lint_fields.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 
 std::string CappedValueWords(std::string_view version) {
-    return QuotedText(version) + " counts as " + std::to_string(VersionValueCap()) +
+    return QuotedText(version) + " counts as " + std::to_string(kDigitValueMax) +
            ", the cap: every version with more digits counts the same, and none is newer";
 }
 
