@@ -1,0 +1,26 @@
+// ByteShown: printable bytes in quotes beside their hex value, others by hex value alone.
+#include "cli/io/byte_shown.h"
+
+namespace brimsel::cli {
+
+void AppendHexDigits(std::string& out, unsigned char byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+std::string ByteShown(unsigned char byte) {
+    const bool printable = byte > 0x20 && byte < 0x7F && byte != '"';
+    std::string shown;
+    if (printable) {
+        shown += '"';
+        shown += static_cast<char>(byte);
+        shown += "\" (";
+    }
+    shown += "0x";
+    AppendHexDigits(shown, byte);
+    if (printable) shown += ')';
+    return shown;
+}
+
+}  // namespace brimsel::cli

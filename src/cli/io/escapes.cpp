@@ -1,0 +1,96 @@
+// DecodeEscapes in one pass, writing behind the read position; QuotedText, its inverse.
+#include "cli/io/escapes.h"
+
+#include <cstring>
+
+#include "cli/io/byte_shown.h"
+
+namespace brimsel::cli {
+namespace {
+
+int HexValue(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+DecodedField Failure(const char* why, std::string_view escape = {}) noexcept {
+    DecodedField field;
+    field.why = why;
+    field.escape = escape;
+    return field;
+}
+
+}  // namespace
+
+DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
+    DecodedField decoded;
+    if (size == 2 && field[0] == '\\' && field[1] == 'N') {
+        decoded.isNull = true;
+        field[0] = '\0';
+        return decoded;
+    }
+    char* out = static_cast<char*>(std::memchr(field, '\\', size));
+    if (out == nullptr) {
+        field[size] = '\0';
+        decoded.size = size;
+        return decoded;
+    }
+    const char* in = out;
+    const char* const end = field + size;
+    while (in < end) {
+        if (*in != '\\') {
+            *out++ = *in++;
+            continue;
+        }
+        if (end - in < 2) return Failure("ends in a lone backslash");
+        // The bytes from in on are not yet overwritten, so the escape can be shown as written.
+        const std::string_view written(in, static_cast<std::size_t>(end - in) < 4 ? static_cast<std::size_t>(end - in) : 4);
+        switch (in[1]) {
+            case 't': *out++ = '\t'; in += 2; break;
+            case 'n': *out++ = '\n'; in += 2; break;
+            case '\\': *out++ = '\\'; in += 2; break;
+            case 'x': {
+                const int high = end - in < 4 ? -1 : HexValue(in[2]);
+                const int low = high < 0 ? -1 : HexValue(in[3]);
+                if (low < 0) return Failure("has \\x without two hex digits", written);
+                if (high == 0 && low == 0) return Failure("has \\x00, and a text holds no zero byte");
+                *out++ = static_cast<char>(high * 16 + low);
+                in += 4;
+                break;
+            }
+            case 'N': return Failure("has \\N, which stands only alone, for a null text");
+            default: return Failure("has an unknown escape (only \\t \\n \\\\ \\xHH and \\N)", written.substr(0, 2));
+        }
+    }
+    *out = '\0';
+    decoded.size = static_cast<std::size_t>(out - field);
+    return decoded;
+}
+
+std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) noexcept {
+    std::size_t at = 0;
+    for (std::size_t decoded = 0; decoded < decodedOffset && at < written.size(); ++decoded)
+        at += written[at] != '\\' ? 1 : written.substr(at + 1, 1) == "x" ? 4 : 2;
+    return at;
+}
+
+std::string QuotedText(std::string_view text) {
+    const bool shortened = text.size() > kQuotedTextMax;
+    std::string quoted = "\"";
+    for (const char c : shortened ? text.substr(0, kQuotedTextHead) : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            quoted += c;
+            continue;
+        }
+        quoted += "\\x";
+        AppendHexDigits(quoted, byte);
+    }
+    quoted += '"';
+    if (shortened) quoted += "... (" + std::to_string(text.size()) + " bytes)";
+    return quoted;
+}
+
+}  // namespace brimsel::cli

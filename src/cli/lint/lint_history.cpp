@@ -1,0 +1,87 @@
+// ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
+#include "cli/lint/lint_history.h"
+
+#include "cli/io/escapes.h"
+#include "text/digit_value.h"
+
+namespace brimsel::cli {
+std::string PartLayout(std::string_view version) {
+    std::string layout;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= version.size(); ++i) {
+        if (i < version.size() && version[i] >= '0' && version[i] <= '9') {
+            ++run;
+            continue;
+        }
+        if (run == 0) continue;
+        if (!layout.empty()) layout += '.';
+        if (run < 10)
+            layout += static_cast<char>('0' + run);
+        else
+            layout += std::to_string(run);
+        run = 0;
+    }
+    return layout.empty() ? "0" : layout;
+}
+
+// Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
+bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
+    if (hash == 0) hash = 1;
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<std::uint64_t> old(slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const std::uint64_t kept : old)
+            if (kept != 0) Insert(kept);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash >> 7) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == hash) return false;
+        if (slots_[at] == 0) {
+            slots_[at] = hash;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+std::string ReleaseHistory::Where(const Place& place) const {
+    return files_[place.file] + ":" + std::to_string(place.line);
+}
+
+void ReleaseHistory::Add(TextKind kind, std::string_view name, std::string_view version, Place place,
+                         std::uint64_t column, std::vector<Finding>& findings) {
+    key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
+    key_ += name;
+    const std::uint64_t release = TextHash{}(key_) * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
+    if (!seen_.Insert(release)) return;
+    auto found = names_.find(key_);
+    const std::int32_t value = DigitValue(version);
+    if (found == names_.end()) {
+        NameHistory& history = names_[key_];
+        history.first = Release{std::string(version), value, place};
+        history.highest = history.first;
+        history.firstLayout = PartLayout(version);
+        return;
+    }
+    NameHistory& history = found->second;
+
+    const auto label = [&] { return std::string(KindName(kind)) + " " + QuotedText(name) + " version " + QuotedText(version); };
+    if (value <= history.highest.value)
+        findings.push_back(Finding{place.line, column, "release-order",
+                                   label() + " counts " + std::to_string(value) + ", not above " +
+                                       QuotedText(history.highest.version) + " (" + std::to_string(history.highest.value) +
+                                       ") at " + Where(history.highest.place) +
+                                       ": machines that hold that one skip this one"});
+    else
+        history.highest = Release{std::string(version), value, place};
+    const std::string layout = PartLayout(version);
+    if (layout != history.firstLayout)
+        findings.push_back(Finding{place.line, column, "part-layout",
+                                   label() + " has parts " + layout + " digits wide, but " +
+                                       QuotedText(history.first.version) + " at " + Where(history.first.place) +
+                                       " has " + history.firstLayout +
+                                       ": all digits read as one number, so keep the count and width of parts fixed"});
+}
+
+}  // namespace brimsel::cli

@@ -1,0 +1,71 @@
+// ReleaseHistory: the candidates of each kind and name in file order, as their order of release.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/fields/lint_fields.h"
+#include "cli/lint/lint_finding.h"
+
+namespace brimsel::cli {
+
+// A place in the inputs: the file (an index into the names given) and the line.
+struct Place {
+    std::size_t file = 0;
+    std::uint64_t line = 0;
+};
+
+class ReleaseHistory {
+public:
+    // files names the inputs by index, for the messages that point to an earlier line.
+    explicit ReleaseHistory(const std::vector<std::string>& files) : files_(files) {}
+
+    // A candidate's version, met at place (column: the version's); a version met before for the
+    // same kind and name is the same release and adds nothing.
+    void Add(TextKind kind, std::string_view name, std::string_view version, Place place, std::uint64_t column,
+             std::vector<Finding>& findings);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    struct Release {
+        std::string version;
+        std::int32_t value = 0;
+        Place place;
+    };
+
+    struct NameHistory {
+        Release first;    // its layout of parts is the one the others are held to
+        std::string firstLayout;
+        Release highest;  // the first release of the highest value
+    };
+
+    std::string Where(const Place& place) const;
+
+    const std::vector<std::string>& files_;
+    std::unordered_map<std::string, NameHistory, TextHash, std::equal_to<>> names_;
+    // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
+    // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
+    class HashSet {
+    public:
+        // False when the hash was in the set already.
+        bool Insert(std::uint64_t hash);
+
+    private:
+        std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1 << 12);  // 0 marks a free slot
+        std::size_t count_ = 0;
+    };
+    HashSet seen_;
+    std::string key_;
+};
+
+// The widths of a version's runs of digits, dot-separated ("2.10.3" gives "1.2.1").
+std::string PartLayout(std::string_view version);
+
+}  // namespace brimsel::cli
