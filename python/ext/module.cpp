@@ -162,8 +162,9 @@ PyObject* Check(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
 
 // ---- check_many
 
-// One of check_many's three arguments: one text for every row, or a text a row.
-struct Column {
+// One of check_many's three arguments: one text for every row, or a text a row. Every thread reads it
+// at every row, so it has cache lines of its own, which the copying thread's stack cannot share.
+struct alignas(64) Column {
     enum class Form { kOne, kObjects, kFixed };
     const char* name = nullptr;
     Form form = Form::kOne;
@@ -325,8 +326,9 @@ bool Gather(const Column* columns, Py_ssize_t begin, Py_ssize_t end, Gathered& g
 // Not a result code: marks a row of NumPy bytes that holds a zero byte, which is then refused.
 constexpr std::int32_t kRefused = INT32_MIN;
 
-// One block of rows, answered by every thread of the call: each takes kPieceRows rows at a time.
-struct Block {
+// One block of rows, answered by every thread of the call: each takes kPieceRows rows at a time. On
+// cache lines of its own, as Column is.
+struct alignas(64) Block {
     const Column* columns = nullptr;
     const std::ptrdiff_t* offsets[3] = {};  // of the block's Gathered
     const char* bytes = nullptr;
