@@ -267,6 +267,7 @@ bool Append(Gathered& gathered, const Text& text, std::ptrdiff_t& offset) {
 // that check would refuse or a column that changed its length meanwhile.
 bool Gather(const Column* columns, Py_ssize_t begin, Py_ssize_t end, Gathered& gathered) {
     gathered.used = 0;
+    if (begin >= end) return true;
     for (int k = 0; k < 3; ++k) {
         const Column& column = columns[k];
         if (column.form != Column::Form::kObjects) continue;
