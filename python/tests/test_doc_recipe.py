@@ -1,5 +1,5 @@
-"""The rollout recipe of doc/python.md, run as it is written, and again with a scheduler's address in
-place of the LocalCluster, as a cluster of many machines runs it."""
+"""The rollout recipe of doc/python.md (and of README.md, where it shows one), run as it is written, and
+again with a scheduler's address in place of the LocalCluster, as a cluster of many machines runs it."""
 
 from __future__ import annotations
 
@@ -15,21 +15,29 @@ import pytest
 import brimsel
 from conftest import ROOT
 
-DOC = ROOT / "doc" / "python.md"
+# The pages that show the recipe, and the heading of the section it stands in; README.md may leave it out.
+PAGES = {"doc/python.md": "## A rollout preview on Dask", "README.md": "## From Python"}
 
 
-def recipe() -> str:
-    text = DOC.read_text(encoding="utf-8")
-    section = text[text.index("## A rollout preview on Dask") :]
+def recipe(page: str) -> str:
+    text = (ROOT / page).read_text(encoding="utf-8")
+    heading = PAGES[page]
+    start = re.search(rf"^{re.escape(heading)}$", text, re.M)
+    if start is None:
+        assert page == "README.md", f"{page} has no section {heading!r}"
+        pytest.skip(f"{page} has no section {heading!r}")
+    section = text[start.end() :]
+    following = re.search(r"^## ", section, re.M)
+    section = section[: following.start()] if following else section
     found = re.search(r"```python\n(.*?)```", section, re.S)
-    assert found, "doc/python.md has no python block in its rollout section"
+    assert found, f"{page} has no python block in its section {heading!r}"
     return found.group(1)
 
 
-def run(code: str) -> dict:
-    scope: dict = {}
+def run(code: str, page: str) -> dict:
+    scope: dict = {"__name__": "__main__"}
     with contextlib.redirect_stdout(io.StringIO()) as printed:
-        exec(compile(code, str(DOC), "exec"), scope)
+        exec(compile(code, page, "exec"), scope)
     scope["printed"] = printed.getvalue()
     return scope
 
@@ -51,8 +59,9 @@ def table_counts(table) -> dict:
     return {(package, name): int(n) for (package, name), n in table.stack().items() if n}
 
 
-def test_the_recipe_as_written():
-    scope = run(recipe())
+@pytest.mark.parametrize("page", PAGES)
+def test_the_recipe_as_written(page):
+    scope = run(recipe(page), page)
     assert table_counts(scope["counts"]) == expected_table(scope)
     by_machine = scope["by_machine"]
     assert by_machine.shape == (scope["inventory"]["machine"].nunique(), len(scope["catalogue"]))
@@ -65,8 +74,9 @@ def free_port() -> int:
         return s.getsockname()[1]
 
 
-def test_the_recipe_with_a_scheduler_address():
-    code = recipe()
+@pytest.mark.parametrize("page", PAGES)
+def test_the_recipe_with_a_scheduler_address(page):
+    code = recipe(page)
     local = re.search(r"with LocalCluster\(.*?\) as cluster, \\\n\s*Client\(cluster\):", code, re.S)
     assert local, "the recipe no longer opens its client as this test expects"
     port = free_port()
@@ -78,7 +88,7 @@ def test_the_recipe_with_a_scheduler_address():
     worker = subprocess.Popen([sys.executable, "-m", "distributed.cli.dask_worker", address, "--nworkers", "2",
                                "--nthreads", "1", "--no-dashboard", "--host", "127.0.0.1"], **quiet)
     try:
-        scope = run(code)
+        scope = run(code, page)
         assert table_counts(scope["counts"]) == expected_table(scope)
     finally:
         for process in (worker, scheduler):
