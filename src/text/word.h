@@ -10,9 +10,10 @@
 #include "text/mask.h"
 
 // Naming note: every Load of the byte engine reads exactly the bytes that its name and arguments give, from any
-// alignment, and none outside them: LoadWord kWordBytes, LoadUnderWord fewer, Sse2Blocks::Load4, Load8 and
-// Load16 four, eight and sixteen. The caller keeps them inside the text. The one read that may go past a
-// text is named for it: Sse2Blocks::OverReadLength.
+// alignment, and none outside them. LoadWord reads kWordBytes bytes and LoadUnderWord fewer; Sse2Blocks::Load4,
+// Load8 and Load16 read four, eight and sixteen; Sse2Blocks::Load0To3, Load4To7 and Load8To15 read a whole text
+// whose length is in the range of the name, and assert it. The caller keeps each inside its text. The one read
+// that may go past a text is named for it: Sse2Blocks::OverReadLength.
 
 namespace brimsel {
 

@@ -106,52 +106,49 @@ struct Sse2Blocks {
 
     static __m128i Load16(const char* at) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
-    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most a window, where(lanes)
-    // placing a block's lane bits at the text's positions. Each Visit below takes the lengths that its name
-    // gives, asserts them, and loads no byte outside the text.
-    template <class Visit>
-    [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
-        if (text.size() < 4) return Visit0To3(text, visit);
-        if (text.size() < 8) return Visit4To7(text, visit);
-        if (text.size() < 16) return Visit8To15(text, visit);
-        Visit16ToWindow(text, visit);
-    }
-
-    template <class Visit>
-    [[gnu::always_inline]] static void Visit0To3(std::string_view text, Visit visit) noexcept {
-        const std::size_t size = text.size();
+    // The short texts in one block each, by the lengths that each name gives, which it asserts.
+    static __m128i Load0To3(const char* at, std::size_t size) noexcept {
         assert(size <= 3);
         int bytes = 0;
-        for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(text[i]) << (8 * i);
-        visit(_mm_cvtsi32_si128(bytes), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+        for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(at[i]) << (8 * i);
+        return _mm_cvtsi32_si128(bytes);
     }
 
-    // Two overlapping four-byte halves: the high half's lanes belong from size - 4 on.
-    template <class Visit>
-    [[gnu::always_inline]] static void Visit4To7(std::string_view text, Visit visit) noexcept {
-        const std::size_t size = text.size();
+    // Two overlapping halves: the high half's lanes belong from size - 4 on (size - 8 on for Load8To15).
+    static __m128i Load4To7(const char* at, std::size_t size) noexcept {
         assert(size >= 4 && size <= 7);
-        visit(_mm_unpacklo_epi32(Load4(text.data()), Load4(text.data() + size - 4)),
-              [size](Mask lanes) noexcept { return (lanes & 0xFu) | ((lanes >> 4) & 0xFu) << (size - 4); });
+        return _mm_unpacklo_epi32(Load4(at), Load4(at + size - 4));
     }
 
-    template <class Visit>
-    [[gnu::always_inline]] static void Visit8To15(std::string_view text, Visit visit) noexcept {
-        const std::size_t size = text.size();
+    static __m128i Load8To15(const char* at, std::size_t size) noexcept {
         assert(size >= 8 && size <= 15);
-        visit(_mm_unpacklo_epi64(Load8(text.data()), Load8(text.data() + size - 8)),
-              [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
+        return _mm_unpacklo_epi64(Load8(at), Load8(at + size - 8));
     }
 
-    // Whole blocks, then the last sixteen bytes, of which the first seen were visited already.
+    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most a window, loading no byte
+    // outside it; where(lanes) places a block's lane bits at the text's positions.
     template <class Visit>
-    [[gnu::always_inline]] static void Visit16ToWindow(std::string_view text, Visit visit) noexcept {
+    [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
         const char* const at = text.data();
         const std::size_t size = text.size();
-        assert(size >= 16 && size <= kWindowBytes);
+        assert(size <= kWindowBytes);
+        if (size < 4) {
+            visit(Load0To3(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+            return;
+        }
+        if (size < 8) {
+            visit(Load4To7(at, size),
+                  [size](Mask lanes) noexcept { return (lanes & 0xFu) | ((lanes >> 4) & 0xFu) << (size - 4); });
+            return;
+        }
+        if (size < 16) {
+            visit(Load8To15(at, size), [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
+            return;
+        }
         std::size_t i = 0;
         for (; i + 16 <= size; i += 16) visit(Load16(at + i), [i](Mask lanes) noexcept { return lanes << i; });
         if (i < size) {
+            // The last sixteen bytes, of which the first seen were visited already.
             const std::size_t seen = 16 - (size - i);
             visit(Load16(at + size - 16), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
         }
