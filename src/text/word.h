@@ -9,11 +9,10 @@
 
 #include "text/mask.h"
 
-// Naming note: every Load of the byte engine reads exactly the bytes that its name and arguments give, from any
-// alignment, and none outside them. LoadWord reads kWordBytes bytes and LoadUnderWord fewer; Sse2Blocks::Load4,
-// Load8 and Load16 read four, eight and sixteen; Sse2Blocks::Load0To3, Load4To7 and Load8To15 read a whole text
-// whose length is in the range of the name, and assert it. The caller keeps each inside its text. The one read
-// that may go past a text is named for it: Sse2Blocks::OverReadLength.
+// Naming note: every load of the byte engine reads exactly the bytes that its name and arguments give, from any
+// alignment, and none outside them: LoadWord kWordBytes bytes, LoadUnderWord fewer, Sse2Blocks::Load4 and Load8
+// four and eight, and the unaligned sixteen-byte loads of Sse2Blocks::VisitBlocks sixteen. The caller keeps
+// each inside its text. The one read that may go past a text is named for it: Sse2Blocks::OverReadLength.
 
 namespace brimsel {
 

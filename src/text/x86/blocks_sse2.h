@@ -95,7 +95,7 @@ struct Sse2Blocks {
         }
     }
 
-    // Four, eight and sixteen bytes from any alignment, as the naming note of text/word.h says.
+    // Four and eight bytes from any alignment, as the naming note of text/word.h says.
     static __m128i Load4(const char* at) noexcept {
         int bytes;
         std::memcpy(&bytes, at, sizeof bytes);
@@ -104,53 +104,43 @@ struct Sse2Blocks {
 
     static __m128i Load8(const char* at) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); }
 
-    static __m128i Load16(const char* at) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-    // The short texts in one block each, by the lengths that each name gives, which it asserts.
-    static __m128i Load0To3(const char* at, std::size_t size) noexcept {
-        assert(size <= 3);
-        int bytes = 0;
-        for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(at[i]) << (8 * i);
-        return _mm_cvtsi32_si128(bytes);
-    }
-
-    // Two overlapping halves: the high half's lanes belong from size - 4 on (size - 8 on for Load8To15).
-    static __m128i Load4To7(const char* at, std::size_t size) noexcept {
-        assert(size >= 4 && size <= 7);
-        return _mm_unpacklo_epi32(Load4(at), Load4(at + size - 4));
-    }
-
-    static __m128i Load8To15(const char* at, std::size_t size) noexcept {
-        assert(size >= 8 && size <= 15);
-        return _mm_unpacklo_epi64(Load8(at), Load8(at + size - 8));
-    }
-
     // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most a window, loading no byte
-    // outside it; where(lanes) places a block's lane bits at the text's positions.
+    // outside it; where(lanes) places a block's lane bits at the text's positions. One branch a length range,
+    // headed by it; the ranges stay branches of one function, which the compiler inlines as the list walk needs.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
         const char* const at = text.data();
         const std::size_t size = text.size();
         assert(size <= kWindowBytes);
         if (size < 4) {
-            visit(Load0To3(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+            // 0 to 3 bytes, a byte at a time.
+            int bytes = 0;
+            for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(at[i]) << (8 * i);
+            visit(_mm_cvtsi32_si128(bytes), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
             return;
         }
         if (size < 8) {
-            visit(Load4To7(at, size),
+            // 4 to 7 bytes: two overlapping four-byte halves; the high half's lanes belong from size - 4 on.
+            visit(_mm_unpacklo_epi32(Load4(at), Load4(at + size - 4)),
                   [size](Mask lanes) noexcept { return (lanes & 0xFu) | ((lanes >> 4) & 0xFu) << (size - 4); });
             return;
         }
         if (size < 16) {
-            visit(Load8To15(at, size), [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
+            // 8 to 15 bytes: two overlapping eight-byte halves.
+            visit(_mm_unpacklo_epi64(Load8(at), Load8(at + size - 8)),
+                  [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
             return;
         }
+        // 16 bytes to a window: whole unaligned blocks, then the last sixteen bytes, of which the first seen
+        // were visited already.
         std::size_t i = 0;
-        for (; i + 16 <= size; i += 16) visit(Load16(at + i), [i](Mask lanes) noexcept { return lanes << i; });
+        for (; i + 16 <= size; i += 16)
+            visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
+                  [i](Mask lanes) noexcept { return lanes << i; });
         if (i < size) {
-            // The last sixteen bytes, of which the first seen were visited already.
             const std::size_t seen = 16 - (size - i);
-            visit(Load16(at + size - 16), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
+            visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 16)),
+                  [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
         }
     }
 };
