@@ -1,5 +1,5 @@
 // compare and value on the digit value that the checks use.
-#include "cli/version_compare.h"
+#include "cli/compare/version_compare.h"
 
 #include <array>
 #include <utility>
