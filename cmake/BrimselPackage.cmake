@@ -2,7 +2,6 @@
 # BRIMSEL_DEBIAN_PACKAGES, the Debian packages libbrimsel1 (runtime), libbrimsel-dev (development) and brimsel (tool).
 set(BRIMSEL_PACKAGE_MAINTAINER "Brimsel developers <brimsel@example.org>" CACHE STRING
   "Maintainer of the packages, as NAME <ADDRESS>")
-set(BRIMSEL_LICENSE "other" CACHE STRING "License short name written into the Debian copyright file")
 option(BRIMSEL_DEBIAN_PACKAGES "Install the documentation files that the Debian packages carry" OFF)
 
 set(CPACK_PACKAGE_NAME Brimsel)
@@ -35,6 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE brimsel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# Control files as Debian's policy has them, whatever the checkout's umask gave them.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(brimsel_runtime_package libbrimsel${PROJECT_VERSION_MAJOR})
 # CPack puts the summary above each description and indents its lines; an empty line separates paragraphs.
@@ -52,6 +53,8 @@ set(BRIMSEL_RUNTIME_PACKAGE ${brimsel_runtime_package})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/symbols.in ${PROJECT_BINARY_DIR}/debian/symbols @ONLY)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
   ${PROJECT_BINARY_DIR}/debian/symbols)
+set(CPACK_BRIMSEL_RUNTIME_PACKAGE ${brimsel_runtime_package})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop-maintainer-scripts.cmake)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libbrimsel-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${brimsel_runtime_package} (= ${PROJECT_VERSION})")
@@ -65,7 +68,15 @@ batches of calls.")
 
 if(BRIMSEL_DEBIAN_PACKAGES)
   # Each package carries its copyright file and the changelog in its own documentation folder.
-  string(TIMESTAMP BRIMSEL_COPYRIGHT_YEAR "%Y" UTC)
+  # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE brimsel_copyright_line REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright \\(c\\) " "" BRIMSEL_COPYRIGHT "${brimsel_copyright_line}")
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE brimsel_license)
+  string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" brimsel_license "${brimsel_license}")
+  string(STRIP "${brimsel_license}" brimsel_license)
+  string(REPLACE "\n\n" "\n.\n" brimsel_license "${brimsel_license}")
+  string(REPLACE "\n" "\n " BRIMSEL_LICENSE_PARAGRAPHS " ${brimsel_license}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
   string(TIMESTAMP BRIMSEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
   set(BRIMSEL_DEBIAN_SOURCE ${CPACK_DEBIAN_PACKAGE_SOURCE})
   set(debian_dir ${PROJECT_BINARY_DIR}/debian)

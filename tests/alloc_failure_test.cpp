@@ -47,8 +47,9 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
     std::vector<Call> calls;
     for (std::size_t i = 0; i < set.count; ++i) {
         const brimsel_case& c = set.cases[i];
-        calls.push_back(
-            {c.candidate, c.installed, c.kind, c.expected, "case file line " + std::to_string(c.line)});
+        char place[512];
+        brimsel_case_place(&c, place, sizeof place);
+        calls.push_back({c.candidate, c.installed, c.kind, c.expected, std::string("case file ") + place});
     }
     for (const Call& call : kMalformedCalls) calls.push_back(call);
     return calls;

@@ -27,24 +27,32 @@ struct LineCase {
     Text candidate, installed, kind;
     int faultField;      // -1 when the line reads
     std::string why;     // a part of the reason, when it does not
-    std::size_t fields;  // fields counted
+    std::size_t fields;  // fields counted, up to the fault
+    std::size_t offset;  // of the byte at fault
 };
 
 TEST(ReadBatchLineTest, CutsAtTabsAndDecodesEachField) {
+    using namespace std::string_literals;
     const std::vector<LineCase> cases = {
-        {"CORE 1.2\tCORE 1.0\tSYSTEM", "CORE 1.2", "CORE 1.0", "SYSTEM", -1, "", 3},
-        {"\t\t", "", "", "", -1, "", 3},
-        {"\\N\t\\N\t\\N", Text(), Text(), Text(), -1, "", 3},
-        {"a\\tb\tc\\\\N\tOPTION", "a\tb", "c\\N", "OPTION", -1, "", 3},
-        {"Foo-1.2\t\\N\tADD-IN\\x5fUPDATESCHECK", "Foo-1.2", Text(), "ADD-IN_UPDATESCHECK", -1, "", 3},
-        {"", {}, {}, {}, 0, "three", 1},
-        {"a\tb", {}, {}, {}, 0, "three", 2},
-        {"a\tb\tc\t", {}, {}, {}, 0, "three", 4},
-        {"a\tb\tc\td\te", {}, {}, {}, 0, "three", 5},
-        {"a\\q\tb\tc", {}, {}, {}, 1, "unknown escape", 3},
-        {"a\tb\\x0\tc", {}, {}, {}, 2, "hex digits", 3},
-        {"a\tb\tc\\", {}, {}, {}, 3, "backslash", 3},
-        {"a\t\\N\\N\tc", {}, {}, {}, 2, "alone", 3},
+        {"CORE 1.2\tCORE 1.0\tSYSTEM", "CORE 1.2", "CORE 1.0", "SYSTEM", -1, "", 3, 0},
+        {"\t\t", "", "", "", -1, "", 3, 0},
+        {"\\N\t\\N\t\\N", Text(), Text(), Text(), -1, "", 3, 0},
+        {"a\\tb\tc\\\\N\tOPTION", "a\tb", "c\\N", "OPTION", -1, "", 3, 0},
+        {"Foo-1.2\t\\N\tADD-IN\\x5fUPDATESCHECK", "Foo-1.2", Text(), "ADD-IN_UPDATESCHECK", -1, "", 3, 0},
+        {"", {}, {}, {}, 0, ", but a line holds three", 1, 0},
+        {"a\tb", {}, {}, {}, 0, ", but a line holds three", 2, 3},
+        {"a\tb\tc\t", {}, {}, {}, 0, " or more, but a line holds three", 4, 5},
+        {"a\tb\tc\td\te", {}, {}, {}, 0, " or more", 4, 5},
+        {"a\\q\tb\tc", {}, {}, {}, 1, "unknown escape", 3, 1},
+        {"a\tb\\x0\tc", {}, {}, {}, 2, "hex digits", 3, 3},
+        {"a\tb\tc\\", {}, {}, {}, 3, "backslash", 3, 4},
+        {"a\t\\N\\N\tc", {}, {}, {}, 2, "alone", 3, 2},
+        // The bytes that refuse a line wherever they stand come first: a zero byte, a fourth field.
+        {"a\0b\tc\td"s, {}, {}, {}, 1, "holds a zero byte", 1, 1},
+        {"a\tb\tc\0"s, {}, {}, {}, 3, "holds a zero byte", 3, 5},
+        {"a\0b"s, {}, {}, {}, 1, "holds a zero byte", 1, 1},
+        {"a\\q\tb\0\tc"s, {}, {}, {}, 2, "holds a zero byte", 2, 5},
+        {"a\tb\tc\td\0"s, {}, {}, {}, 0, " or more", 4, 5},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE("line [" + c.line + "]");
@@ -55,13 +63,46 @@ TEST(ReadBatchLineTest, CutsAtTabsAndDecodesEachField) {
         if (c.faultField >= 0) {
             ASSERT_NE(fault.why, nullptr);
             EXPECT_EQ(fault.field, c.faultField);
-            EXPECT_NE(std::string(fault.why).find(c.why), std::string::npos) << fault.why;
+            EXPECT_EQ(fault.offset, c.offset);
+            EXPECT_NE(LineFaultWords(fault).find(c.why), std::string::npos) << LineFaultWords(fault);
             continue;
         }
         ASSERT_EQ(fault.why, nullptr) << fault.why;
         EXPECT_EQ(TextOf(call.candidate), c.candidate);
         EXPECT_EQ(TextOf(call.installed), c.installed);
         EXPECT_EQ(TextOf(call.kind), c.kind);
+    }
+}
+
+TEST(ScreenBatchBytesTest, TheFirstBytesOfALineTellWhatRefusesItWherever) {
+    using namespace std::string_literals;
+    struct ScreenCase {
+        std::string begun;
+        int field;           // -1 when nothing refuses the bytes
+        std::size_t offset;  // of the byte at fault
+    };
+    const std::vector<ScreenCase> cases = {
+        {"Foo-1.2\tFoo-1.1\tADD", -1, 0},
+        {"a\\q\tb", -1, 0},  // an escape is judged only in the whole line
+        {"a\tb\tc\t", 0, 5},
+        {"ab\0"s, 1, 2},
+        {"a\tb\0\t\t"s, 2, 3},
+        {"a\tb\tc\td\0"s, 0, 5},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE("bytes [" + c.begun + "]");
+        const LineFault fault = ScreenBatchBytes(c.begun.data(), c.begun.size());
+        if (c.field < 0) {
+            EXPECT_EQ(fault.why, nullptr);
+            continue;
+        }
+        ASSERT_NE(fault.why, nullptr);
+        EXPECT_EQ(fault.field, c.field);
+        EXPECT_EQ(fault.offset, c.offset);
+        // The whole line that begins so says the same.
+        std::string whole = c.begun + "\tmore\n";
+        BatchCall call;
+        EXPECT_EQ(LineFaultWords(ReadBatchLine(whole.data(), whole.size() - 1, call)), LineFaultWords(fault));
     }
 }
 
@@ -104,11 +145,9 @@ using BatchCases = testing_support::CaseFile;
 TEST_F(BatchCases, AnswersTheWholeCaseFileInOrderAtEveryChunkSize) {
     ASSERT_GT(set_.count, 0u);
     std::string input;
-    std::string expected;
     for (std::size_t i = 0; i < set_.count; ++i) {
         const brimsel_case& c = set_.cases[i];
         input += EncodeField(c.candidate) + "\t" + EncodeField(c.installed) + "\t" + EncodeField(c.kind) + "\n";
-        expected += PlainAnswer(c.expected);
     }
     for (const std::size_t chunk : {1, 2, 3, 7, 64, 1 << 16}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
@@ -117,7 +156,14 @@ TEST_F(BatchCases, AnswersTheWholeCaseFileInOrderAtEveryChunkSize) {
         const RunOutput run = RunOn(input, options);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, expected);
+        std::istringstream answers(run.out);
+        std::string answer;
+        std::size_t i = 0;
+        for (; std::getline(answers, answer) && i < set_.count; ++i) {
+            const brimsel_case& c = set_.cases[i];
+            EXPECT_EQ(answer + "\n", PlainAnswer(c.expected)) << Describe(c);
+        }
+        EXPECT_EQ(i, set_.count);
     }
 }
 
@@ -149,7 +195,9 @@ TEST_F(BatchCases, JsonLinesCarryTheLineNumberAndTheResultOfEveryCase) {
     EXPECT_EQ(i, set_.count);
 }
 
-TEST(RunBatchTest, ReportsMalformedLinesByNumberAndAnswersTheOthers) {
+std::string Refused(const char* name) { return std::string("0\t") + name + "\n"; }
+
+TEST(RunBatchTest, EveryCallLineGetsOneAnswerInOrderMalformedOnesTheirOwn) {
     const std::string input =
         "CORE 1.2\tCORE 1.0\tSYSTEM\n"
         "only one field\n"
@@ -157,13 +205,85 @@ TEST(RunBatchTest, ReportsMalformedLinesByNumberAndAnswersTheOthers) {
         " \n"
         "OPTA-1.20\tOPTA-1.10\tOPT\\ION\n"
         "Foo-1.2\t\\N\tADD-IN_UPDATESCHECK";
-    const RunOutput run = RunOn(input, BatchOptions{false, "list.tsv"});
+    const std::string err =
+        "brimsel: list.tsv:2: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
+        "brimsel: list.tsv:4: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
+        "brimsel: list.tsv:5: the kind has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\I\n";
+    const RunOutput plain = RunOn(input, BatchOptions{false, "list.tsv"});
+    EXPECT_EQ(plain.status, kMalformedInput);
+    EXPECT_EQ(plain.out, PlainAnswer(RESULT_APPLY) + Refused("MALFORMED_LINE") + PlainAnswer(RESULT_APPLY) +
+                             Refused("MALFORMED_LINE") + Refused("MALFORMED_LINE") + PlainAnswer(RESULT_SKIP));
+    EXPECT_EQ(plain.err, err);
+    const RunOutput json = RunOn(input, BatchOptions{true, "list.tsv"});
+    EXPECT_EQ(json.status, kMalformedInput);
+    EXPECT_EQ(json.err, err);
+    std::istringstream lines(json.out);
+    std::vector<std::string> answers;
+    for (std::string line; std::getline(lines, line);) answers.push_back(line);
+    ASSERT_EQ(answers.size(), 6u) << json.out;
+    EXPECT_EQ(answers[1],
+              "{\"line\":2,\"error\":\"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\","
+              "\"result\":null,\"name\":\"MALFORMED_LINE\"}");
+    EXPECT_EQ(answers[4],
+              "{\"line\":5,\"error\":\"the kind has an unknown escape (only \\\\t \\\\n \\\\\\\\ \\\\xHH and "
+              "\\\\N): \\\\I\",\"result\":null,\"name\":\"MALFORMED_LINE\"}");
+    EXPECT_EQ(answers[5].rfind("{\"line\":6,\"candidate\":\"Foo-1.2\"", 0), 0u) << answers[5];
+}
+
+// The limit on a line's length, at every chunk size: what is answered, what is reported, the status.
+TEST(RunBatchTest, ALineLongerThanTheLimitEndsTheRunAfterItsAnswer) {
+    using namespace std::string_literals;
+    const std::string call = "Foo-1.2\tFoo-1.1\tADD-IN";  // 22 bytes
+    const std::string tooLong =
+        "brimsel: <stdin>:2: the line is longer than 22 bytes, the limit (--max-line raises it); no line after it is "
+        "read\n";
+    struct LimitCase {
+        const char* what;
+        std::string input;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const std::vector<LimitCase> cases = {
+        {"lines of the limit's length, the last without a newline", call + "\n" + call + "\n" + call,
+         PlainAnswer(1) + PlainAnswer(1) + PlainAnswer(1), "", 0},
+        {"one byte more", call + "\n" + call + "X\n" + call + "\n", PlainAnswer(1) + Refused("LINE_TOO_LONG"),
+         tooLong, kMalformedInput},
+        {"one byte more, the last line: a carriage return counts", call + "\n" + call + "\r", PlainAnswer(1) + Refused("LINE_TOO_LONG"),
+         tooLong, kMalformedInput},
+        {"a line refused by a zero byte, then too long", call + "\n\0"s + std::string(100, 'A') + "\n" + call + "\n",
+         PlainAnswer(1) + Refused("MALFORMED_LINE"),
+         "brimsel: <stdin>:2: the candidate holds a zero byte\n"s + tooLong, kMalformedInput},
+        {"a long comment", call + "\n#" + std::string(100, 'A') + "\n" + call + "\n", PlainAnswer(1), tooLong,
+         kMalformedInput},
+        {"a refused line within the limit", "a\0b\n"s + call + "\n", Refused("MALFORMED_LINE") + PlainAnswer(1),
+         "brimsel: <stdin>:1: the candidate holds a zero byte\n", kMalformedInput},
+    };
+    for (const LimitCase& c : cases) {
+        for (const std::size_t chunk : {1, 5, 22, 23, 64, 1 << 16}) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            BatchOptions options;
+            options.chunkSize = chunk;
+            options.lineMax = call.size();
+            const RunOutput run = RunOn(c.input, options);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(run.err, c.err);
+        }
+    }
+}
+
+TEST(RunBatchTest, InputThatLooksLikeUtf16OrUtf32GetsAHintOnce) {
+    using namespace std::string_literals;
+    const RunOutput run = RunOn("\xFF\xFE" "F\0o\0\t\0\n\0"s, BatchOptions{false, "wide.tsv"});
     EXPECT_EQ(run.status, kMalformedInput);
-    EXPECT_EQ(run.out, PlainAnswer(RESULT_APPLY) + PlainAnswer(RESULT_APPLY) + PlainAnswer(RESULT_SKIP));
-    EXPECT_EQ(run.err,
-              "brimsel: list.tsv:2: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
-              "brimsel: list.tsv:4: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n"
-              "brimsel: list.tsv:5: the kind has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\I\n");
+    EXPECT_EQ(run.out, Refused("MALFORMED_LINE") + Refused("MALFORMED_LINE"));
+    EXPECT_EQ(run.err.rfind("brimsel: wide.tsv: the input begins as UTF-16LE text does, but lines are read as bytes", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("iconv -f UTF-16LE -t UTF-8\nbrimsel: wide.tsv:1: the candidate holds a zero byte\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(RunBatchTest, SkipsAByteOrderMarkEmptyLinesAndCommentsButCountsTheirLines) {
@@ -180,7 +300,9 @@ TEST(RunBatchTest, SkipsAByteOrderMarkEmptyLinesAndCommentsButCountsTheirLines) 
         const RunOutput run = RunOn(input, options);
         EXPECT_EQ(run.status, kMalformedInput);
         EXPECT_EQ(run.out, "{\"line\":4,\"candidate\":\"CORE 1.2\",\"installed\":\"CORE 1.0\",\"kind\":\"SYSTEM\","
-                           "\"result\":1,\"name\":\"RESULT_APPLY\"}\n");
+                           "\"result\":1,\"name\":\"RESULT_APPLY\"}\n"
+                           "{\"line\":6,\"error\":\"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB "
+                           "KIND\",\"result\":null,\"name\":\"MALFORMED_LINE\"}\n");
         EXPECT_EQ(run.err, "brimsel: list.tsv:6: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n");
     }
     // A mark anywhere but at the start is a byte of the text.
@@ -200,6 +322,8 @@ TEST(RunBatchTest, JsonLinesNumberTheInputLinesAcrossMalformedOnes) {
     const RunOutput run = RunOn("x\n\\N\t\\x41\\t\tSYSTEM\n", BatchOptions{true, "<stdin>"});
     EXPECT_EQ(run.status, kMalformedInput);
     EXPECT_EQ(run.out,
+              "{\"line\":1,\"error\":\"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\","
+              "\"result\":null,\"name\":\"MALFORMED_LINE\"}\n"
               "{\"line\":2,\"candidate\":null,\"installed\":\"A\\t\",\"kind\":\"SYSTEM\",\"result\":8388608,"
               "\"name\":\"RESULT_INVALID\"}\n");
 }

@@ -29,8 +29,11 @@ protected:
             shown += ']';
             return shown;
         };
-        return "line " + std::to_string(c.line) + ": " + show(c.candidate) + " " + show(c.installed) + " " +
-               show(c.kind);
+        char place[512];
+        brimsel_case_place(&c, place, sizeof place);
+        std::string described(place);
+        described += ": ";
+        return described + show(c.candidate) + " " + show(c.installed) + " " + show(c.kind);
     }
 
     brimsel_case_set set_{};

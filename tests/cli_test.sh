@@ -98,7 +98,7 @@ expect_batch 0 '-1\tRESULT_SKIP\n1\tRESULT_APPLY\n8388608\tRESULT_INVALID' "" \
   '\\N\t\\N\t\\N\r\nFoo-1.2\t\\N\tADD\\x2dIN\nCORE 1.2\tCORE\\t1.0\tSYSTEM'
 expect_batch 0 '{"line":1,"candidate":"Foo-1.2","installed":null,"kind":"ADD-IN","result":1,"name":"RESULT_APPLY"}' "" \
   'Foo-1.2\t\\N\tADD-IN\n' --json
-expect_batch 65 '1\tRESULT_APPLY\n1\tRESULT_APPLY' \
+expect_batch 65 '1\tRESULT_APPLY\n0\tMALFORMED_LINE\n0\tMALFORMED_LINE\n1\tRESULT_APPLY' \
   "brimsel: <stdin>:2: 2 fields, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND
 brimsel: <stdin>:3: the candidate has \\x00, and a text holds no zero byte" \
   'Foo-1.2\t\tADD-IN\nFoo-1.2\tADD-IN\n\\x00\ta\tb\nCORE 1.2\t\tSYSTEM\n'
@@ -166,12 +166,21 @@ want="$scratch_root/catalogue.tsv:2:6: warning: SYSTEM \"CORE\" version \"2.10.3
 [ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | head -n 1)" = "$want" ] &&
   [ "$(printf '%s\n' "$out" | wc -l)" = 3 ] || fail "lint catalogue.tsv -> status $status: [$out]"
 out="$("$tool" lint --json <"$scratch_root/catalogue.tsv")"; status=$?
-[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | grep -c '^{"file":"<stdin>","line":[0-9]*,"column":[0-9]*,"name":"[a-z-]*","message":".*"}$')" = 3 ] ||
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | grep -c '^{"file":"<stdin>","line":[0-9]*,"column":[0-9]*,"severity":"warning","name":"[a-z-]*","message":".*"}$')" = 3 ] ||
   fail "lint --json -> status $status: [$out]"
 printf 'CORE 2.09.12\n\n# next\nCORE 2.10.03\n' | "$tool" lint --kind SYSTEM_UPDATESCHECK >/dev/null; status=$?
 [ "$status" = 0 ] || fail "lint --kind on a clean history -> status $status"
-printf 'Foo-1.0\tFoo-0.9\tADD-IN\nFoo-1.1\n' | "$tool" lint >/dev/null 2>&1; status=$?
-[ "$status" = 65 ] || fail "lint with a malformed line -> status $status"
+# An unreadable line is an error in the findings' own form, plain and JSON; nothing goes to standard error.
+for json in "" --json; do
+  out="$(printf 'Foo-1.0\tFoo-0.9\tADD-IN\nFoo-1.1\n' | "$tool" lint $json 2>"$scratch_root/lint.err")"; status=$?
+  if [ -z "$json" ]; then
+    want='<stdin>:2:8: error: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND [malformed-line]'
+  else
+    want='{"file":"<stdin>","line":2,"column":8,"severity":"error","name":"malformed-line","message":"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"}'
+  fi
+  [ "$status" = 65 ] && [ "$out" = "$want" ] && [ ! -s "$scratch_root/lint.err" ] ||
+    fail "lint $json with a malformed line -> status $status [$out] [$(cat "$scratch_root/lint.err")]"
+done
 
 # Write failures: a message on standard error and exit 74, for every command.
 for args in "--help" "--version" "help lint" "check a b SYSTEM" "check --explain a b SYSTEM" "value 1.2" \
@@ -189,22 +198,33 @@ statuses="$(trap '' PIPE; yes $'CORE 1.2\tCORE 1.0\tSYSTEM' 2>/dev/null | timeou
 "$tool" batch <(yes $'a\tb\tSYSTEM' | head -n 3000000) >/dev/full 2>/dev/null; status=$?
 [ "$status" = 74 ] || fail "batch >/dev/full -> status $status"
 
-# A coprocess: each line is answered while the pipe stays open.
-coproc batch_pipe { "$tool" batch --json 2>&1; }
-# Bash unsets the coprocess's variables once it has ended, which may be before the wait.
-batch_pid="$batch_pipe_PID"
-answers=()
-for line in $'CORE 1.2\tCORE 1.0\tSYSTEM' $'Foo-1.2\tFoo-1.2\tADD-IN'; do
-  printf '%s\n' "$line" >&"${batch_pipe[1]}"
-  answer=""
-  IFS= read -t 10 -r answer <&"${batch_pipe[0]}"
-  answers+=("$answer")
+# A coprocess: each call line written gets one line back while the pipe stays open, a malformed one
+# included, in both forms; a comment gets none.
+for json in "" --json; do
+  coproc batch_pipe { "$tool" batch $json 2>/dev/null; }
+  # Bash unsets the coprocess's variables once it has ended, which may be before the wait.
+  batch_pid="$batch_pipe_PID"
+  answers=()
+  for line in $'CORE 1.2\tCORE 1.0\tSYSTEM' "# a comment" $'one field' $'a\tb\tc\td' $'x\\q\tb\tc' $'Foo-1.2\tFoo-1.2\tADD-IN'; do
+    printf '%s\n' "$line" >&"${batch_pipe[1]}"
+    [[ "$line" == "#"* ]] && continue
+    answer=""
+    IFS= read -t 10 -r answer <&"${batch_pipe[0]}"
+    answers+=("$answer")
+  done
+  exec {batch_pipe[1]}>&-
+  wait "$batch_pid"; status=$?
+  if [ -z "$json" ]; then
+    want=$'1\tRESULT_APPLY 0\tMALFORMED_LINE 0\tMALFORMED_LINE 0\tMALFORMED_LINE -1\tRESULT_SKIP'
+  else
+    want='{"line":1,"candidate":"CORE 1.2","installed":"CORE 1.0","kind":"SYSTEM","result":1,"name":"RESULT_APPLY"}'
+    want+=' {"line":3,"error":"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND","result":null,"name":"MALFORMED_LINE"}'
+    want+=' {"line":4,"error":"4 fields or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND","result":null,"name":"MALFORMED_LINE"}'
+    want+=' {"line":5,"error":"the candidate has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\q","result":null,"name":"MALFORMED_LINE"}'
+    want+=' {"line":6,"candidate":"Foo-1.2","installed":"Foo-1.2","kind":"ADD-IN","result":-1,"name":"RESULT_SKIP"}'
+  fi
+  [ "${answers[*]}" = "$want" ] && [ "$status" = 65 ] || fail "batch $json as a coprocess -> [${answers[*]}] status $status"
 done
-exec {batch_pipe[1]}>&-
-wait "$batch_pid"; status=$?
-[ "${answers[0]}" = '{"line":1,"candidate":"CORE 1.2","installed":"CORE 1.0","kind":"SYSTEM","result":1,"name":"RESULT_APPLY"}' ] &&
-  [ "${answers[1]}" = '{"line":2,"candidate":"Foo-1.2","installed":"Foo-1.2","kind":"ADD-IN","result":-1,"name":"RESULT_SKIP"}' ] &&
-  [ "$status" = 0 ] || fail "batch as a coprocess -> [${answers[*]}] status $status"
 # The same through a fifo held open by the test, for lint.
 mkfifo "$scratch_root/fifo"
 timeout 20 "$tool" lint --kind OPTION <"$scratch_root/fifo" >"$scratch_root/fifo.out" &
@@ -218,20 +238,101 @@ exec {fifo}>&-
 wait "$lint_pid"; status=$?
 [ "$status" = 1 ] || fail "lint on a fifo -> status $status"
 
-# Out of memory names the line and is exit 70; a long line takes about its own size once more.
+# A line longer than the limit (64 MiB, or --max-line) is answered LINE_TOO_LONG and ends the run, from a
+# file and from a pipe; /dev/zero ends so too, refused at its first bytes, in little memory.
+{ printf 'Foo-1.2\tFoo-1.1\tADD-IN\n'; printf 'Foo-1.2\t'; head -c 100000000 /dev/zero | tr '\0' 'A'; printf '\tADD-IN\n'
+  printf 'Foo-1.2\tFoo-1.1\tADD-IN\n'; } >"$scratch_root/long.tsv"
+limit_words="the line is longer than 67108864 bytes, the limit (--max-line raises it); no line after it is read"
+for source in file pipe; do
+  for json in "" --json; do
+    if [ "$source" = file ]; then
+      out="$("$tool" batch $json "$scratch_root/long.tsv" 2>"$scratch_root/long.err")"; status=$?; name="$scratch_root/long.tsv"
+    else
+      out="$(cat "$scratch_root/long.tsv" | "$tool" batch $json 2>"$scratch_root/long.err")"; status=$?; name="<stdin>"
+    fi
+    if [ -z "$json" ]; then want=$'1\tRESULT_APPLY\n0\tLINE_TOO_LONG'
+    else want="$(printf '%s\n%s' '{"line":1,"candidate":"Foo-1.2","installed":"Foo-1.1","kind":"ADD-IN","result":1,"name":"RESULT_APPLY"}' \
+      "{\"line\":2,\"error\":\"$limit_words\",\"result\":null,\"name\":\"LINE_TOO_LONG\"}")"
+    fi
+    [ "$status" = 65 ] && [ "$out" = "$want" ] && [ "$(cat "$scratch_root/long.err")" = "brimsel: $name:2: $limit_words" ] ||
+      fail "batch $json ($source) of a 100 MB line -> status $status [$out] [$(cat "$scratch_root/long.err")]"
+  done
+done
+out="$("$tool" lint "$scratch_root/long.tsv" 2>&1)"; status=$?
+[ "$status" = 65 ] && [ "$out" = "$scratch_root/long.tsv:2:67108865: error: $limit_words [line-too-long]" ] ||
+  fail "lint of a 100 MB line -> status $status [$out]"
+for command in batch lint; do
+  for args in "--max-line 0" "--max-line 12X" "--max-line=-1" "--max-line 99999999999G" "--max-line"; do
+    # shellcheck disable=SC2086
+    err="$("$tool" $command $args /dev/null 2>&1)"; status=$?
+    [ "$status" = 64 ] && [[ "$err" == "brimsel: $command: "*"--max-line"* ]] || fail "$command $args -> status $status [$err]"
+  done
+done
 if [ "$sanitized" != sanitized ]; then
-  { printf 'Foo-1.2\tFoo-1.1\tADD-IN\n'; printf 'Foo-1.2\t'; head -c 100000000 /dev/zero | tr '\0' 'A'; printf '\tADD-IN\n'; } \
-    >"$scratch_root/long.tsv"
-  err="$(ulimit -v 100000; "$tool" batch "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
+  for command in batch lint; do
+    out="$(ulimit -v 60000; "$tool" $command /dev/zero 2>&1)"; status=$?
+    [ "$status" = 65 ] && [[ "$out" == *"$limit_words"* ]] || fail "$command /dev/zero in 60 MB -> status $status [$out]"
+  done
+  # Out of memory names the line and is exit 70; a long line under a raised limit takes about its own size once more.
+  err="$(ulimit -v 100000; "$tool" batch --max-line 200M "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
   [ "$status" = 70 ] && [ "$err" = "brimsel: $scratch_root/long.tsv:2: out of memory for the line: Cannot allocate memory" ] ||
     fail "batch of a 100 MB line in 100 MB -> status $status, stderr [$err]"
   for json in "" --json; do
-    out="$(ulimit -v 200000; "$tool" batch "$scratch_root/long.tsv" $json 2>&1 | tail -c 40)"; status=$?
+    out="$(ulimit -v 200000; "$tool" batch --max-line=100000100 "$scratch_root/long.tsv" $json 2>&1 | tail -c 40)"; status=$?
     [ "$status" = 0 ] && [[ "$out" == *"RESULT_APPLY"* ]] || fail "batch $json of a 100 MB line in 200 MB -> status $status [$out]"
   done
-  err="$(ulimit -v 100000; "$tool" lint "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
+  err="$(ulimit -v 100000; "$tool" lint --max-line 1G "$scratch_root/long.tsv" 2>&1 >/dev/null)"; status=$?
   [ "$status" = 70 ] || fail "lint of a 100 MB line in 100 MB -> status $status, stderr [$err]"
 fi
+
+# -h wherever --help works.
+for command in check batch lint compare value help; do
+  [ "$("$tool" "$command" -h)" = "$("$tool" "$command" --help)" ] || fail "$command -h differs from $command --help"
+done
+[ "$("$tool" -h)" = "$("$tool" --help)" ] || fail "-h differs from --help"
+
+# A command with nothing to write answers by its status with standard output closed; one that writes fails.
+for case in "0 compare 1 lt 2" "1 compare 2 lt 1" "0 lint /dev/null" "0 batch /dev/null"; do
+  read -r want args <<<"$case"
+  # shellcheck disable=SC2086
+  err="$("$tool" $args 2>&1 >&-)"; status=$?
+  [ "$status" = "$want" ] && [ -z "$err" ] || fail "brimsel $args >&- -> status $status [$err]"
+done
+err="$("$tool" check a b SYSTEM 2>&1 >&-)"; status=$?
+[ "$status" = 74 ] && [ "$err" = "brimsel: cannot write to standard output: Bad file descriptor" ] ||
+  fail "check >&- -> status $status [$err]"
+
+# File names and words given reach a terminal escaped, and long texts shortened with their length.
+esc=$'\e'
+name="$scratch_root/${esc}[31mred.tsv"
+printf 'x\n' >"$name"
+err="$("$tool" batch "$name" 2>&1 >/dev/null)"
+[ "$err" = "brimsel: $scratch_root/\\x1B[31mred.tsv:1: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND" ] ||
+  fail "batch shows a file name raw: [$err]"
+out="$("$tool" lint "$name")"
+[[ "$out" == "$scratch_root/\\x1B[31mred.tsv:1:2: error: "* ]] || fail "lint shows a file name raw: [$out]"
+err="$("$tool" lint "$scratch_root/${esc}]0;x${esc}\\.tsv" 2>&1)"
+[ "$err" = "brimsel: cannot open $scratch_root/\\x1B]0;x\\x1B\\.tsv: No such file or directory" ] ||
+  fail "a file that cannot be opened is named raw: [$err]"
+for args in "frob${esc}[2J" "check -x${esc}[2J a b c" "lint --kind ${esc}[2J" "compare 1 ${esc}[2J 2" "help ${esc}[2J"; do
+  # shellcheck disable=SC2086
+  err="$("$tool" $args 2>&1)"
+  [[ "$err" != *"$esc"* ]] && [[ "$err" == *'\x1B[2J'* ]] || fail "brimsel $args echoes a raw escape byte: [$err]"
+done
+printf 'Foo-2.0\tBar-1.0,%s,Foo-1.0\tADD-IN\n' "$(head -c 100000 /dev/zero | tr '\0' '7')" >"$scratch_root/wide-entry.tsv"
+out="$("$tool" lint "$scratch_root/wide-entry.tsv")"
+[ "${#out}" -lt 400 ] && [[ "$out" == *'"777777777777777777777777777777777777777777777777"... (100000 bytes)'* ]] ||
+  fail "lint does not shorten a long text: [${out:0:400}]"
+
+# A UTF-16 or UTF-32 catalogue gets a hint at its encoding.
+printf 'Foo-1.2\tFoo-1.1\tADD-IN\n' | iconv -f UTF-8 -t UTF-16 >"$scratch_root/utf16.tsv"
+err="$("$tool" batch "$scratch_root/utf16.tsv" 2>&1 >/dev/null)"
+[[ "$(printf '%s\n' "$err" | head -n 1)" == "brimsel: $scratch_root/utf16.tsv: the input begins as UTF-16"?"E text does"*"iconv -f UTF-16"?"E -t UTF-8" ]] ||
+  fail "batch gives no hint at UTF-16: [$err]"
+printf 'Foo-1.2\n' | iconv -f UTF-8 -t UTF-32LE >"$scratch_root/utf32.tsv"
+out="$("$tool" lint --kind ADD-IN "$scratch_root/utf32.tsv")"; status=$?
+[ "$status" = 65 ] && [[ "$out" == "$scratch_root/utf32.tsv:1:1: error: the input begins as UTF-32LE text does"*"[wide-encoding]"* ]] ||
+  fail "lint gives no hint at UTF-32: status $status [$out]"
 
 help="$("$tool" --help)"; status=$?
 for word in "check CANDIDATE INSTALLED KIND" RESULT_APPLY RESULT_SKIP RESULT_NOT_APPLICABLE RESULT_INVALID 64 _UPDATESCHECK \
@@ -241,7 +342,8 @@ for word in "check CANDIDATE INSTALLED KIND" RESULT_APPLY RESULT_SKIP RESULT_NOT
     failures=$((failures + 1))
   fi
 done
-for word in "lint [FILE ...] [--kind KIND] [--json]" "compare A OP B" "value TEXT" "help [COMMAND]" --version 70 74 \
+for word in "lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES]" "batch [FILE] [--json] [--max-line BYTES]" \
+            MALFORMED_LINE LINE_TOO_LONG 67108864 malformed-line line-too-long wide-encoding -h "compare A OP B" "value TEXT" "help [COMMAND]" --version 70 74 \
             release-order part-layout value-cap option-state requirement-space byte-outside-set malformed-text \
             nameless-entry; do
   [[ "$help" == *"$word"* ]] || fail "--help does not mention $word"

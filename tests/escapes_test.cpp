@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/io/escapes.h"
+#include "cli/io/shown_text.h"
 
 namespace brimsel::cli {
 namespace {
@@ -39,7 +40,6 @@ const std::vector<EscapeCase> kEscapeCases = {
     {"a\\qb", false, false, "", "unknown escape", "\\q"},
     {"a\\r", false, false, "", "unknown escape", "\\r"},
     {"ab\\", false, false, "", "lone backslash", ""},
-    {std::string("a\0b", 3), false, false, "", "zero byte", ""},
 };
 
 TEST(DecodeEscapesTest, DecodesOrRefusesEachField) {
@@ -63,27 +63,58 @@ TEST(DecodeEscapesTest, DecodesOrRefusesEachField) {
 }
 
 TEST(QuotedTextTest, QuotesPrintableBytesAsTheyAreAndEscapesTheRestSoThatTheyDecodeBack) {
+    const std::string longest(kQuotedTextMax, 'A');
+    std::string escapes;
+    for (std::size_t i = 0; i < kQuotedTextHead; ++i) escapes += "\\x1B";
     const std::vector<std::pair<std::string, std::string>> shown = {
         {"", "\"\""},
         {"ADD-IN", "\"ADD-IN\""},
         {"a b~", "\"a b~\""},
         {"\"\\", "\"\\x22\\x5C\""},
         {"\t\n\x1F\x7F\x80\xFF", "\"\\x09\\x0A\\x1F\\x7F\\x80\\xFF\""},
+        {longest, "\"" + longest + "\""},
+        // A longer text shows its first bytes and its length.
+        {longest + "B", "\"" + std::string(kQuotedTextHead, 'A') + "\"... (65 bytes)"},
+        {std::string(1000000, '\x1B'), "\"" + escapes + "\"... (1000000 bytes)"},
     };
     for (const auto& [text, quoted] : shown) {
-        SCOPED_TRACE("text [" + text + "]");
+        SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
         EXPECT_EQ(QuotedText(text), quoted);
     }
     std::string everyByte;
     for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
-    const std::string quoted = QuotedText(everyByte);
-    ASSERT_GE(quoted.size(), 2u);
-    std::vector<char> field(quoted.begin() + 1, quoted.end() - 1);
-    const std::size_t size = field.size();
-    field.push_back('#');
-    const DecodedField decoded = DecodeEscapes(field.data(), size);
-    ASSERT_EQ(decoded.why, nullptr) << decoded.why;
-    EXPECT_EQ(std::string(field.data(), decoded.size), everyByte);
+    for (std::size_t from = 0; from < everyByte.size(); from += kQuotedTextMax) {
+        const std::string piece = everyByte.substr(from, kQuotedTextMax);
+        const std::string quoted = QuotedText(piece);
+        ASSERT_GE(quoted.size(), 2u);
+        ASSERT_EQ(quoted.back(), '"');
+        std::vector<char> field(quoted.begin() + 1, quoted.end() - 1);
+        const std::size_t size = field.size();
+        field.push_back('#');
+        const DecodedField decoded = DecodeEscapes(field.data(), size);
+        ASSERT_EQ(decoded.why, nullptr) << decoded.why;
+        EXPECT_EQ(std::string(field.data(), decoded.size), piece);
+    }
+}
+
+TEST(ShownNameTest, ControlBytesAndBrokenUtf8AreEscapedAndCharactersKept) {
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"catalogue.tsv", "catalogue.tsv"},
+        {"C:\\builds\\list.tsv", "C:\\builds\\list.tsv"},
+        {"\x1B[31mred\x1B[0m.tsv", "\\x1B[31mred\\x1B[0m.tsv"},
+        {"a\tb\nc\x7F", "a\\x09b\\x0Ac\\x7F"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},          // the C1 control CSI, as UTF-8
+        {"\x9B" "2J", "\\x9B2J"},                      // the same, as one byte
+        {"\xC3", "\\xC3"},                              // a character cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                  // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},      // a surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+    };
+    for (const auto& [name, expected] : shown) {
+        SCOPED_TRACE("name [" + expected + "]");
+        EXPECT_EQ(ShownName(name), expected);
+    }
 }
 
 }  // namespace

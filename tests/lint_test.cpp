@@ -113,15 +113,79 @@ TEST(LintTest, JsonGivesOneObjectAFinding) {
     const LintOutput run = LintOn("OPTA-1.0=on\t\tOPTION\n", options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "{\"file\":\"<stdin>\",\"line\":1,\"column\":10,\"name\":\"option-state\",\"message\":\"the candidate's "
+              "{\"file\":\"<stdin>\",\"line\":1,\"column\":10,\"severity\":\"warning\",\"name\":\"option-state\","
+              "\"message\":\"the candidate's "
               "state word \\\"on\\\" is not exactly \\\"ON\\\": the option reads as off\"}\n");
 }
 
-TEST(LintTest, MalformedLinesAreReportedAsBatchReportsThem) {
-    const LintOutput run = LintOn("OPTA-1.0=on\t\tOPTION\nonly one field\n", LintOptions{});
-    EXPECT_EQ(run.status, kMalformedInput);
-    EXPECT_EQ(Found(run.out), std::vector<std::string>{"1:10 option-state"});
-    EXPECT_EQ(run.err, "brimsel: <stdin>:2: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND\n");
+// Each line that cannot be read is an error, in either form, at its column; the other lines are still linted.
+TEST(LintTest, LinesThatCannotBeReadAreErrorsAtTheirColumn) {
+    using namespace std::string_literals;
+    struct UnreadableCase {
+        const char* what;
+        std::string input;
+        std::size_t lineMax;
+        std::vector<std::string> findings;  // LINE:COLUMN NAME
+        std::string message;                // of the last error
+    };
+    const std::vector<UnreadableCase> cases = {
+        {"too few fields", "OPTA-1.0=on\t\tOPTION\nonly one field\n", 100, {"1:10 option-state", "2:15 malformed-line"},
+         "1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"},
+        {"a fourth field", "a\tb\tc\td\n", 100, {"1:6 malformed-line"},
+         "4 fields or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"},
+        {"an unknown escape", "Foo-1.2\tFoo\\q\tADD-IN\n", 100, {"1:12 malformed-line"},
+         "the installed text has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\q"},
+        {"a zero byte, in a line longer than a chunk", "Foo-1.2\t\0"s + std::string(50, 'A') + "\tADD-IN\n", 100,
+         {"1:9 malformed-line"}, "the installed text holds a zero byte"},
+        {"a line longer than the limit ends the file", "Foo-1.2\t" + std::string(50, 'A') + "\tADD-IN\nx\n", 40,
+         {"1:41 line-too-long"}, "the line is longer than 40 bytes, the limit (--max-line raises it); no line after it is read"},
+        {"UTF-16 text", "\xFE\xFF\0F\0o"s, 100, {"1:1 wide-encoding", "1:3 malformed-line"},
+         "the candidate holds a zero byte"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LintOptions options;
+        options.chunkSize = 16;
+        options.lineMax = c.lineMax;
+        const LintOutput plain = LintOn(c.input, options);
+        EXPECT_EQ(plain.status, kMalformedInput);
+        EXPECT_EQ(plain.err, "");
+        EXPECT_EQ(Found(plain.out), c.findings) << plain.out;
+        const std::string last = c.findings.back();
+        const std::string place = last.substr(0, last.find(' '));
+        EXPECT_NE(plain.out.find("<stdin>:" + place + ": error: " + c.message + " ["), std::string::npos) << plain.out;
+        options.json = true;
+        const LintOutput json = LintOn(c.input, options);
+        EXPECT_EQ(json.status, kMalformedInput);
+        EXPECT_EQ(json.err, "");
+        const std::size_t line = std::stoul(place.substr(0, place.find(':')));
+        const std::string column = place.substr(place.find(':') + 1);
+        EXPECT_NE(json.out.find("{\"file\":\"<stdin>\",\"line\":" + std::to_string(line) + ",\"column\":" + column +
+                                ",\"severity\":\"error\",\"name\":\"" + last.substr(last.find(' ') + 1) + "\""),
+                  std::string::npos)
+            << json.out;
+    }
+}
+
+TEST(LintTest, FileNamesAreShownSafelyWhereATerminalShowsThemAndWholeInJson) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names hold no control bytes";
+#endif
+    const std::string path = testing::TempDir() + "lint-\x1B[31m-name.tsv";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("x\n", file);
+    std::fclose(file);
+    const std::string shown = testing::TempDir() + "lint-\\x1B[31m-name.tsv";
+    const LintOutput plain = LintOn("", LintOptions{}, {path});
+    EXPECT_EQ(plain.out.rfind(shown + ":1:2: error: ", 0), 0u) << plain.out;
+    LintOptions json;
+    json.json = true;
+    const LintOutput run = LintOn("", json, {path});
+    EXPECT_NE(run.out.find("-\\u001b[31m-name.tsv\""), std::string::npos) << run.out;
+    std::remove(path.c_str());
+    const LintOutput missing = LintOn("", LintOptions{}, {path});
+    EXPECT_EQ(missing.err.rfind("brimsel: cannot open " + shown + ": ", 0), 0u) << missing.err;
 }
 
 TEST(LintTest, FilesAreOneHistoryInTheOrderGiven) {

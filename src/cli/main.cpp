@@ -9,16 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command/arguments.h"
+#include "brimsel.h"
 #include "cli/batch/batch.h"
-#include "cli/io/exit_status.h"
-#include "cli/explain/explain.h"
-#include "cli/io/input.h"
-#include "cli/lint/lint.h"
-#include "cli/io/output.h"
+#include "cli/command/arguments.h"
 #include "cli/command/usage.h"
 #include "cli/compare/version_compare.h"
-#include "brimsel.h"
+#include "cli/explain/explain.h"
+#include "cli/io/escapes.h"
+#include "cli/io/exit_status.h"
+#include "cli/io/input.h"
+#include "cli/io/input_report.h"
+#include "cli/io/line_reader.h"
+#include "cli/io/output.h"
+#include "cli/lint/lint.h"
 #include "shared/result_name.h"
 
 #ifdef _WIN32
@@ -37,37 +40,42 @@ using brimsel::cli::CommandHelp;
 using brimsel::cli::FindCommand;
 using brimsel::cli::kCommands;
 using brimsel::cli::ParseArguments;
+using brimsel::cli::QuotedText;
 
-void WriteUsage(std::FILE* to, const CommandHelp* command) {
-    bool first = true;
+std::string Usage(const CommandHelp* command) {
+    std::string usage;
     for (const CommandHelp& each : kCommands) {
         if (command != nullptr && &each != command) continue;
         for (std::string_view rest = each.usage; !rest.empty();) {
             const std::size_t newline = rest.find('\n');
-            const std::string_view line = rest.substr(0, newline);
-            std::fprintf(to, "%s%.*s\n", first ? "usage: " : "       ", static_cast<int>(line.size()), line.data());
-            first = false;
+            usage += usage.empty() ? "usage: " : "       ";
+            usage += rest.substr(0, newline + 1);
             rest.remove_prefix(newline + 1);
         }
     }
+    return usage;
 }
 
 int UsageError(const std::string& why, const CommandHelp* command) {
-    std::fprintf(stderr, "brimsel: %s\n", why.c_str());
-    WriteUsage(stderr, command);
+    std::fprintf(stderr, "brimsel: %s\n%s", why.c_str(), Usage(command).c_str());
     std::fprintf(stderr, "(brimsel help%s%.*s for more)\n", command != nullptr ? " " : "",
                  command != nullptr ? static_cast<int>(command->name.size()) : 0,
                  command != nullptr ? command->name.data() : "");
     return brimsel::cli::kUsageError;
 }
 
+// Written in one piece, so that a failed write is reported with its own reason.
 int Help(const CommandHelp* command) {
-    WriteUsage(stdout, command);
+    brimsel::cli::Output output(stdout);
+    output.Pending() = Usage(command);
     for (const CommandHelp& each : kCommands) {
         if (command != nullptr && &each != command) continue;
-        std::fprintf(stdout, "\n%.*s", static_cast<int>(each.text.size()), each.text.data());
+        output.Pending() += '\n';
+        output.Pending() += each.text;
     }
-    return 0;
+    if (output.Flush()) return 0;
+    brimsel::cli::ReportWriteFailure(stderr, "the help", output.Error());
+    return brimsel::cli::kReadOrWriteFailure;
 }
 
 using brimsel::cli::OptionForm;
@@ -85,24 +93,33 @@ int Check(const Arguments& arguments, const CommandHelp&) {
     return brimsel::cli::ExitStatus(result);
 }
 
-void BinaryStreams() {
-#ifdef _WIN32
-    // Texts are bytes: no newline translation on either side.
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+// The longest line that batch and lint read, from --max-line; false after a usage error.
+bool LineMaxOf(const Arguments& arguments, const CommandHelp& command, std::size_t& lineMax, int& status) {
+    const char* given = arguments.Value("--max-line");
+    if (given == nullptr) return true;
+    // Twice the line and a block beside it must still be counted in a size_t.
+    const auto count = brimsel::cli::ByteCountOf(given, static_cast<std::size_t>(-1) / 4);
+    if (count) {
+        lineMax = *count;
+        return true;
+    }
+    status = UsageError(std::string(command.name) + ": --max-line " + QuotedText(given) +
+                            " is no count of bytes (digits, then K, M or G) from 1 to " +
+                            std::to_string(static_cast<std::size_t>(-1) / 4),
+                        &command);
+    return false;
 }
 
-int Batch(const Arguments& arguments, const CommandHelp&) {
+int Batch(const Arguments& arguments, const CommandHelp& command) {
     brimsel::cli::BatchOptions options;
     options.json = arguments.Has("--json");
-    BinaryStreams();
+    if (int status = 0; !LineMaxOf(arguments, command, options.lineMax, status)) return status;
     const char* path = arguments.operands.empty() ? nullptr : arguments.operands[0];
     if (path == nullptr || std::string_view(path) == "-") return brimsel::cli::RunBatch(stdin, stdout, stderr, options);
     int error = 0;
     std::FILE* input = brimsel::cli::OpenInput(path, error);
     if (input == nullptr) {
-        std::fprintf(stderr, "brimsel: cannot open %s: %s\n", path, std::strerror(error));
+        brimsel::cli::ReportCannotOpen(stderr, path, error);
         return brimsel::cli::kCannotOpenInput;
     }
     options.inputName = path;
@@ -117,10 +134,10 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
     if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
         options.kind = brimsel::cli::KindOfKeyword(kind);
         if (!options.kind)
-            return UsageError("lint: --kind \"" + std::string(kind) + "\" is none of " + brimsel::cli::KindKeywords(),
+            return UsageError("lint: --kind " + QuotedText(kind) + " is none of " + brimsel::cli::KindKeywords(),
                               &command);
     }
-    BinaryStreams();
+    if (int status = 0; !LineMaxOf(arguments, command, options.lineMax, status)) return status;
     const std::vector<std::string> paths(arguments.operands.begin(), arguments.operands.end());
     return brimsel::cli::RunLint(paths, stdin, stdout, stderr, options);
 }
@@ -128,8 +145,7 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
 int Compare(const Arguments& arguments, const CommandHelp& command) {
     const auto relation = brimsel::cli::OperatorOf(arguments.operands[1]);
     if (!relation)
-        return UsageError("compare: \"" + std::string(arguments.operands[1]) + "\" is none of lt le eq ne ge gt",
-                          &command);
+        return UsageError("compare: " + QuotedText(arguments.operands[1]) + " is none of lt le eq ne ge gt", &command);
     return brimsel::cli::CompareVersions(arguments.operands[0], *relation, arguments.operands[2]) ? 0 : 1;
 }
 
@@ -142,16 +158,17 @@ int HelpCommand(const Arguments& arguments, const CommandHelp& command) {
     if (arguments.operands.empty()) return Help(nullptr);
     const CommandHelp* asked = FindCommand(arguments.operands[0]);
     if (asked == nullptr)
-        return UsageError("help: no command \"" + std::string(arguments.operands[0]) + "\"", &command);
+        return UsageError("help: no command " + QuotedText(arguments.operands[0]), &command);
     return Help(asked);
 }
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
-constexpr OptionForm kHelpOnly[] = {{"--help"}};
-constexpr OptionForm kCheckOptions[] = {{"--explain"}, {"--help"}};
-constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--help"}};
-constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--help"}};
+constexpr OptionForm kHelp{"--help", false, "-h"};
+constexpr OptionForm kHelpOnly[] = {kHelp};
+constexpr OptionForm kCheckOptions[] = {{"--explain"}, kHelp};
+constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--max-line", true}, kHelp};
+constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--max-line", true}, kHelp};
 
 // Each command: its options, how many operands it takes, and what runs it.
 struct Command {
@@ -171,6 +188,7 @@ constexpr Command kCommandTable[] = {
     {"help", kHelpOnly, 0, 1, HelpCommand},
 };
 
+// By names alone: under AddressSanitizer, GCC takes no address of a global as a constant.
 constexpr bool EveryCommandHasHelp() {
     for (const Command& command : kCommandTable) {
         bool found = false;
@@ -211,7 +229,7 @@ int Run(int argc, char** argv) {
                          : UsageError("--version takes no argument", nullptr);
     for (const Command& command : kCommandTable)
         if (command.name == name) return RunCommand(command, argc, argv);
-    return UsageError("unknown command \"" + std::string(name) + "\"", nullptr);
+    return UsageError("unknown command " + QuotedText(name), nullptr);
 }
 
 // Whatever the command wrote must have reached standard output, or the run failed.
@@ -219,7 +237,9 @@ int Finish(int status) {
     int error = 0;
     const bool written = brimsel::cli::StreamWritten(stdout, error);
     errno = 0;
-    if (std::fclose(stdout) != 0 && written) error = errno != 0 ? errno : EIO;
+    // Closing a standard output that was never open fails with EBADF; a command that wrote nothing
+    // to it has not failed for that, and one that wrote has failed at the flush already.
+    if (std::fclose(stdout) != 0 && written && errno != EBADF) error = errno != 0 ? errno : EIO;
     // A command that failed to write has said so already.
     if (error == 0 || status == brimsel::cli::kReadOrWriteFailure) return status;
     brimsel::cli::ReportWriteFailure(stderr, "to standard output", error);
@@ -229,6 +249,12 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Texts are bytes, and every line of every command ends in LF alone, as on other systems.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     int status = brimsel::cli::kInternalFailure;
     try {
         status = Run(argc, argv);

@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
         const brimsel_case* c = &set.cases[i];
         const int got = versioncheck(c->candidate, c->installed, c->kind);
         if (got != c->expected) {
-            fprintf(stderr, "line %ld: expected %s, got %s (%d)\n", c->line,
-                    brimsel_case_result_name(c->expected), brimsel_case_result_name(got), got);
+            char place[512];
+            brimsel_case_place(c, place, sizeof place);
+            fprintf(stderr, "%s: expected %s, got %s (%d)\n", place, brimsel_case_result_name(c->expected),
+                    brimsel_case_result_name(got), got);
             ++failed;
         }
     }

@@ -68,6 +68,46 @@ soname="$(readelf -d "$root/$lib/libBrimsel.so.$version" | sed -n 's/.*(SONAME).
 [ "$soname" = libBrimsel.so.1 ] || fail "SONAME is [$soname], expected libBrimsel.so.1"
 [ "$("$root/usr/bin/brimsel" check "Foo-1.2" "Foo-1.1" ADD-IN)" = "RESULT_APPLY 1" ] || fail "the packaged tool does not answer"
 
+# No package has maintainer scripts: a postrm would keep a removed package in state "rc", and ldconfig runs by trigger.
+for name in libbrimsel1 libbrimsel-dev brimsel; do
+  rm -rf "$scratch/control-$name"
+  dpkg-deb -e "$packages/${name}_${version}_${arch}.deb" "$scratch/control-$name"
+  for script in preinst postinst prerm postrm; do
+    [ ! -e "$scratch/control-$name/$script" ] || fail "$name ships a $script: $(tr '\n' ' ' <"$scratch/control-$name/$script")"
+  done
+done
+
+# The copyright file in the machine-readable form, with the licence of LICENSE word for word.
+license="$here/../../LICENSE"
+license_body="$(sed '1,/^Copyright (c) /d' "$license" | sed '/./,$!d')"
+for name in libbrimsel1 libbrimsel-dev brimsel; do
+  copyright="$root/usr/share/doc/$name/copyright"
+  [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "$name: the copyright file is not in the machine-readable form"
+  grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$license")" "$copyright" || fail "$name: the copyright line differs from LICENSE"
+  [ "$(grep -c '^License: Expat$' "$copyright")" = 2 ] || fail "$name: the copyright file does not name the licence Expat (MIT)"
+  stated="$(sed '1,/^License: Expat$/d' "$copyright" | sed '1,/^License: Expat$/d' | sed 's/^ //; s/^\.$//')"
+  [ "$stated" = "$license_body" ] || { fail "$name: the licence text differs from LICENSE"; diff <(echo "$license_body") <(echo "$stated") >&2 || true; }
+done
+
+# Installed and removed in a root of their own, the packages leave nothing behind: no file, no state "rc".
+target="$scratch/dpkg-root"
+admin="$target/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+: >"$admin/status"
+dpkg_in_target() { dpkg --root="$target" --admindir="$admin" --log=/dev/null --force-not-root --force-script-chrootless "$@"; }
+dpkg_in_target --force-depends -i "$packages"/{libbrimsel1,libbrimsel-dev,brimsel}_"${version}_${arch}.deb" >"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log" >&2; fail "the packages do not install"; }
+[ -x "$target/usr/bin/brimsel" ] || fail "dpkg -i installed no tool"
+dpkg_in_target -r brimsel libbrimsel-dev libbrimsel1 >>"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log" >&2; fail "the packages do not remove"; }
+for name in libbrimsel1 libbrimsel-dev brimsel; do
+  state="$(dpkg-query --admindir="$admin" -W -f='${db:Status-Abbrev}' "$name" 2>/dev/null || true)"
+  [ -z "$state" ] || [ "$state" = "un " ] || fail "$name is in state [$state] after dpkg -r"
+done
+left="$(cd "$target" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg*' | LC_ALL=C sort)"
+[ -z "$left" ] || fail "dpkg -r left behind: $(echo $left)"
+
 [ "$problems" -eq 0 ] || { echo "$problems problems in the Debian packages" >&2; exit 1; }
 "$here/../consumer/build_hosts.sh" "$root/usr" "lib/$multiarch" "$scratch/hosts" "$cmake" "$cc"
 echo "Debian packages: all checks passed"

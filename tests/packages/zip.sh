@@ -14,11 +14,11 @@ mkdir -p "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 unzip -q "$zip" -d "$root"
-expected="$(printf '%s\n' README.md doc/release-guide.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def \
+expected="$(printf '%s\n' LICENSE README.md doc/release-guide.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def \
   lib/Brimsel.lib lib/libBrimsel.dll.a | LC_ALL=C sort)"
 held="$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 [ "$held" = "$expected" ] || { diff <(echo "$expected") <(echo "$held") >&2 || true; fail "$zip holds other files than expected"; }
-for document in README.md doc/release-guide.md; do
+for document in LICENSE README.md doc/release-guide.md; do
   cmp -s "$here/../../$document" "$root/$document" || fail "$zip holds another $document than the tree's"
 done
 # The export table as hosts bind to it: plain names on x64, the stdcall alias on x86.

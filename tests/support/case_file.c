@@ -1,4 +1,4 @@
-/* Reader of the whole-call case file: one row a line, escapes decoded in place. */
+/* Reader of the whole-call case file: one row a line under the heading of its rule, escapes decoded in place. */
 #include "case_file.h"
 
 #include <stdio.h>
@@ -128,8 +128,12 @@ static int fail(const char* path, long line, const char* why) {
     return -1;
 }
 
+void brimsel_case_place(const brimsel_case* item, char* out, size_t size) {
+    snprintf(out, size, "line %ld, rule: %s", item->line, item->rule);
+}
+
 static int load_row(brimsel_case_set* set, size_t* capacity, const char* path, long line_number,
-                    char* line) {
+                    const char* rule, char* line) {
     char* field[BRIMSEL_CASE_FIELDS] = {NULL};
     int is_null[BRIMSEL_CASE_FIELDS];
     int count = 0;
@@ -153,6 +157,7 @@ static int load_row(brimsel_case_set* set, size_t* capacity, const char* path, l
     item.installed = is_null[1] ? NULL : field[1];
     item.kind = is_null[2] ? NULL : field[2];
     item.line = line_number;
+    item.rule = rule;
     if (result_from_name(field[3], &item.expected) != 0) return fail(path, line_number, "unknown result");
     if (add_case(set, capacity, &item) != 0) return fail(path, line_number, "out of memory");
     if (count == 5) {
@@ -169,6 +174,7 @@ static int load_row(brimsel_case_set* set, size_t* capacity, const char* path, l
 int brimsel_case_set_load(const char* path, brimsel_case_set* set) {
     size_t capacity = 0;
     long line_number = 0;
+    const char* rule = NULL;
     char* line;
     memset(set, 0, sizeof *set);
     set->storage = read_whole_file(path);
@@ -180,9 +186,14 @@ int brimsel_case_set_load(const char* path, brimsel_case_set* set) {
         ++line_number;
         if (end != NULL) *end = '\0';
         if (end != NULL && end > line && end[-1] == '\r') end[-1] = '\0';
-        if (*line != '\0' && *line != '#' && load_row(set, &capacity, path, line_number, line) != 0) {
-            brimsel_case_set_free(set);
-            return -1;
+        if (strncmp(line, "## ", 3) == 0) {
+            rule = line + 3;
+        } else if (*line != '\0' && *line != '#') {
+            if (rule == NULL || load_row(set, &capacity, path, line_number, rule, line) != 0) {
+                if (rule == NULL) fail(path, line_number, "a row before the first rule heading (## RULE)");
+                brimsel_case_set_free(set);
+                return -1;
+            }
         }
         line = next;
     }

@@ -15,6 +15,7 @@ typedef struct brimsel_case {
     const char* kind;
     int expected;
     long line;
+    const char* rule; /* the heading the row stands under: the rule it exercises */
 } brimsel_case;
 
 typedef struct brimsel_case_set {
@@ -27,7 +28,8 @@ typedef struct brimsel_case_set {
 
 /* Lines are CANDIDATE TAB INSTALLED TAB KIND TAB RESULT [TAB UPDATE-CHECK RESULT]; a fifth
    field turns the row into two calls, KIND and KIND_UPDATESCHECK. Fields take the escapes
-   \t \n \\ \xHH and, alone, \N for a null text. Blank lines and lines starting with # are
+   \t \n \\ \xHH and, alone, \N for a null text. A line "## RULE" heads the rows below it, up to
+   the next heading, and every row needs one; blank lines and other lines starting with # are
    skipped. Returns 0, or -1 with a message on stderr. */
 int brimsel_case_set_load(const char* path, brimsel_case_set* set);
 void brimsel_case_set_free(brimsel_case_set* set);
@@ -36,6 +38,9 @@ void brimsel_case_set_free(brimsel_case_set* set);
 int brimsel_case_decode_field(char* field);
 
 const char* brimsel_case_result_name(int result);
+
+/* "line N, rule: RULE", the place of a row in its file, for a failure's message; at most size bytes. */
+void brimsel_case_place(const brimsel_case* item, char* out, size_t size);
 
 #ifdef __cplusplus
 }

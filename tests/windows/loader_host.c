@@ -126,9 +126,12 @@ typedef struct run {
     size_t reported;
 } run;
 
-static void report(run* r, const char* what, long line, unsigned int misalign) {
+/* A case names its line and rule; func01 has no case. */
+static void report(run* r, const char* what, const brimsel_case* c, unsigned int misalign) {
+    char place[512] = "func01";
+    if (c != NULL) brimsel_case_place(c, place, sizeof place);
     if (r->reported++ < HOST_REPORTED_FAILURES)
-        fprintf(stderr, "%s: line %ld, misalignment %u: %s\n", r->who, line, misalign, what);
+        fprintf(stderr, "%s: %s, misalignment %u: %s\n", r->who, place, misalign, what);
 }
 
 /* Every case of the file, and func01, at every misalignment. */
@@ -140,8 +143,8 @@ static void run_cases(run* r) {
         call.misalign = misalignments[m];
         call_plain0(&call);
         ++r->calls;
-        if (call.result != 1) report(r, "func01 did not return 1", 0, call.misalign);
-        if (call.sp_after != call.sp_before) report(r, "func01 moved the stack pointer", 0, call.misalign);
+        if (call.result != 1) report(r, "func01 did not return 1", NULL, call.misalign);
+        if (call.sp_after != call.sp_before) report(r, "func01 moved the stack pointer", NULL, call.misalign);
         if (call.result != 1 || call.sp_after != call.sp_before) ++r->failed;
         for (i = 0; i < r->set->count; ++i) {
             const brimsel_case* c = &r->set->cases[i];
@@ -156,13 +159,13 @@ static void run_cases(run* r) {
                 char what[128];
                 snprintf(what, sizeof what, "expected %s, got %s (%d)", brimsel_case_result_name(c->expected),
                          brimsel_case_result_name(call.result), call.result);
-                report(r, what, c->line, call.misalign);
+                report(r, what, c, call.misalign);
             }
             if (call.sp_after != call.sp_before) {
                 char what[128];
                 snprintf(what, sizeof what, "the stack pointer moved by %ld bytes",
                          (long)((intptr_t)call.sp_after - (intptr_t)call.sp_before));
-                report(r, what, c->line, call.misalign);
+                report(r, what, c, call.misalign);
             }
             if (call.result != c->expected || call.sp_after != call.sp_before) ++r->failed;
         }

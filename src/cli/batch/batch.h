@@ -4,18 +4,22 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "cli/io/line_reader.h"
+
 namespace brimsel::cli {
 
 struct BatchOptions {
     bool json = false;
     const char* inputName = "<stdin>";  // names the input in reports
     std::size_t chunkSize = 1 << 16;    // bytes read at a time; only a longer line grows the buffer
+    std::size_t lineMax = kDefaultLineMax;
 };
 
-// Answers every line of in on out and reports each malformed line on err with its number; from a
-// pipe or a terminal each line is answered as soon as it arrives. Stops at the first failed write.
-// Returns 0, kMalformedInput when a line was malformed, kReadOrWriteFailure, or kInternalFailure
-// when memory runs out.
+// Answers every line of in on out, in order, one answer a line: a malformed line gets the answer
+// MALFORMED_LINE and a report on err with its number, and a line longer than lineMax the answer
+// LINE_TOO_LONG, a report, and no line after it. From a pipe or a terminal each line is answered as
+// soon as it arrives. Stops at the first failed write. Returns 0, kMalformedInput when a line was
+// malformed or too long, kReadOrWriteFailure, or kInternalFailure when memory runs out.
 int RunBatch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options);
 
 }  // namespace brimsel::cli

@@ -47,6 +47,22 @@ void AppendPlainAnswer(std::string& out, int result) {
     out += '\n';
 }
 
+void AppendRefusal(std::string& out, bool json, std::uint64_t lineNumber, const char* name, std::string_view why) {
+    if (!json) {
+        out += "0\t";
+        out += name;
+        out += '\n';
+        return;
+    }
+    out += "{\"line\":";
+    AppendNumber(out, lineNumber);
+    out += ",\"error\":";
+    AppendJsonString(out, why);
+    out += ",\"result\":null,\"name\":\"";
+    out += name;
+    out += "\"}\n";
+}
+
 void AppendJsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& call, int result) {
     JsonAnswer(out, lineNumber, call, result, [](std::string& to, const char* text) {
         AppendJsonText(to, text);

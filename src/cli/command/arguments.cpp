@@ -1,6 +1,8 @@
 // ParseArguments: one pass; an argument that begins with '-' is an option until "--".
 #include "cli/command/arguments.h"
 
+#include "cli/io/escapes.h"
+
 namespace brimsel::cli {
 
 bool Arguments::Has(std::string_view name) const noexcept {
@@ -16,6 +18,27 @@ const char* Arguments::Value(std::string_view name) const noexcept {
     return value;
 }
 
+std::optional<std::size_t> ByteCountOf(std::string_view text, std::size_t at_most) noexcept {
+    std::size_t unit = 1;
+    if (!text.empty()) {
+        switch (text.back()) {
+            case 'K': unit = std::size_t{1} << 10; break;
+            case 'M': unit = std::size_t{1} << 20; break;
+            case 'G': unit = std::size_t{1} << 30; break;
+            default: break;
+        }
+        if (unit > 1) text.remove_suffix(1);
+    }
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    unsigned long long count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (count == 0 || count > at_most / unit) return std::nullopt;
+    return static_cast<std::size_t>(count) * unit;
+}
+
 Arguments ParseArguments(int argc, char** argv, int first, std::span<const OptionForm> accepted) {
     Arguments arguments;
     bool optionsEnded = false;
@@ -29,19 +52,25 @@ Arguments ParseArguments(int argc, char** argv, int first, std::span<const Optio
             optionsEnded = true;
             continue;
         }
+        const OptionForm* form = nullptr;
+        for (const OptionForm& candidate : accepted)
+            if (!candidate.shortName.empty() && candidate.shortName == argument) form = &candidate;
+        if (form != nullptr) {
+            arguments.options.emplace_back(form->name, nullptr);
+            continue;
+        }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionForm* form = nullptr;
         for (const OptionForm& candidate : accepted)
             if (candidate.name == name) form = &candidate;
         if (form == nullptr) {
-            arguments.error = "unknown option \"" + std::string(argument) +
-                              "\" (a text that begins with \"-\" goes behind \"--\")";
+            arguments.error = "unknown option " + QuotedText(argument) +
+                              " (a text that begins with \"-\" goes behind \"--\")";
             return arguments;
         }
         if (!form->takesValue) {
             if (equals != std::string_view::npos) {
-                arguments.error = "option " + std::string(name) + " takes no value";
+                arguments.error = "option " + QuotedText(name) + " takes no value";
                 return arguments;
             }
             arguments.options.emplace_back(form->name, nullptr);
@@ -50,7 +79,7 @@ Arguments ParseArguments(int argc, char** argv, int first, std::span<const Optio
         } else if (i + 1 < argc) {
             arguments.options.emplace_back(form->name, argv[++i]);
         } else {
-            arguments.error = "option " + std::string(name) + " needs a value";
+            arguments.error = "option " + QuotedText(name) + " needs a value";
             return arguments;
         }
     }

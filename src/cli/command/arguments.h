@@ -1,6 +1,8 @@
 // ParseArguments: a command's options and operands, in the habit of getopt_long.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@ namespace brimsel::cli {
 struct OptionForm {
     std::string_view name;  // with its dashes: "--json"
     bool takesValue = false;
+    std::string_view shortName = {};  // "-h" for "--help"; it stands alone and takes no value
 };
 
 struct Arguments {
@@ -22,6 +25,10 @@ struct Arguments {
     bool Has(std::string_view name) const noexcept;
     const char* Value(std::string_view name) const noexcept;  // the last one given, or null
 };
+
+// A count of bytes as an option gives it: digits, then K, M or G for KiB, MiB or GiB; nothing when
+// it is none or more than at most.
+std::optional<std::size_t> ByteCountOf(std::string_view text, std::size_t at_most) noexcept;
 
 // Reads argv[first, argc): options anywhere before "--" ("--kind KIND" or "--kind=KIND"), and
 // everything else, "-" alone and all that follows "--" as operands.

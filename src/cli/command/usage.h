@@ -27,7 +27,7 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "2 RESULT_NOT_APPLICABLE (the candidate may not be applied over what is installed),\n"
      "3 RESULT_INVALID (the call cannot be judged).\n"},
     {"batch",
-     "brimsel batch [FILE] [--json]\n",
+     "brimsel batch [FILE] [--json] [--max-line BYTES]\n",
      "batch reads FILE (standard input without FILE, or with -) one call a line:\n"
      "CANDIDATE TAB INSTALLED TAB KIND. Fields take the escapes \\t \\n \\\\ \\xHH, and \\N alone\n"
      "stands for a null text; a carriage return before the newline is dropped, and so are a\n"
@@ -35,12 +35,16 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "line, in order, it prints the result's value and name separated by a tab (1<TAB>RESULT_APPLY);\n"
      "with --json, one JSON object a line with the line number, the three texts (null for \\N),\n"
      "the result and its name. From a pipe or a terminal each line is answered as it arrives.\n"
-     "A malformed line is reported on standard error with its line number and gets no answer;\n"
-     "the other lines are still answered.\n"
-     "Exit status: 0 when every line was answered, 65 when a line was malformed, 66 when FILE\n"
-     "cannot be opened or is a directory, 70 when memory runs out, 74 on a read or write failure.\n"},
+     "Every call line gets exactly one answer line: a malformed one 0<TAB>MALFORMED_LINE (with\n"
+     "--json {\"line\":N,\"error\":WHY,\"result\":null,\"name\":\"MALFORMED_LINE\"}), and the reason\n"
+     "on standard error with its line number; the other lines are still answered. A line longer\n"
+     "than BYTES (67108864, 64 MiB, without --max-line; K, M or G after the digits count KiB,\n"
+     "MiB, GiB) gets 0<TAB>LINE_TOO_LONG, a message, and ends the run.\n"
+     "Exit status: 0 when every line was answered, 65 when a line was malformed or too long, 66\n"
+     "when FILE cannot be opened or is a directory, 70 when memory runs out, 74 on a read or\n"
+     "write failure.\n"},
     {"lint",
-     "brimsel lint [FILE ...] [--kind KIND] [--json]\n",
+     "brimsel lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES]\n",
      "lint reads the batch format (or, with --kind, one candidate text of that kind a line) and\n"
      "reports each hazard as FILE:LINE:COLUMN: warning: MESSAGE [NAME]; with --json, one JSON\n"
      "object a finding. The candidates of one kind and name, in file order, are their order of\n"
@@ -49,9 +53,12 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "(a version counts 2147483647, the cap), option-state (a state word that reads like ON but\n"
      "is not exactly ON), requirement-space (a stray space empties the required name or version),\n"
      "byte-outside-set, malformed-text, nameless-entry (an installed entry without a name decides\n"
-     "for every candidate and hides the entries behind it) and unknown-kind.\n"
-     "Exit status: 0 when clean, 1 with any finding, 65 when a line was malformed, 66 when a FILE\n"
-     "cannot be opened, 70 when memory runs out, 74 on a read or write failure.\n"},
+     "for every candidate and hides the entries behind it) and unknown-kind. A line that cannot\n"
+     "be read is an error in the same form, FILE:LINE:COLUMN: error: MESSAGE [NAME]: malformed-line,\n"
+     "line-too-long (longer than BYTES, as for batch; the file ends there) and wide-encoding (the\n"
+     "input looks like UTF-16 or UTF-32 text).\n"
+     "Exit status: 0 when clean, 1 with any warning, 65 with an error, 66 when a FILE cannot be\n"
+     "opened, 70 when memory runs out, 74 on a read or write failure.\n"},
     {"compare",
      "brimsel compare A OP B\n",
      "compare compares the digit values of the version texts A and B, as the checks do; OP is\n"
@@ -68,7 +75,8 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "brimsel --help\n"
      "brimsel --version\n",
      "help prints this text, or the part of one COMMAND; --version prints the tool's version.\n"
-     "Every command: an argument that begins with - is an option until --, which ends them.\n"
+     "Every command: an argument that begins with - is an option until --, which ends them;\n"
+     "-h is --help.\n"
      "Exit status of every command: 64 for a usage error, 74 when the output cannot be written.\n"},
 }};
 

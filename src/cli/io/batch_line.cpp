@@ -1,11 +1,11 @@
-// ReadBatchLine: cuts at the two tabs, then decodes each field where it lies.
+// ReadBatchLine: screens the line's bytes, cuts at the two tabs, then decodes each field where it lies.
 #include "cli/io/batch_line.h"
 
 #include <array>
-#include <cinttypes>
 #include <cstring>
 
 #include "cli/io/escapes.h"
+#include "cli/io/shown_text.h"
 
 namespace brimsel::cli {
 
@@ -18,36 +18,78 @@ const char* FieldName(int field) noexcept {
     }
 }
 
-void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, const LineFault& fault) noexcept {
-    if (fault.field == 0)
-        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %" PRIu64 " field%s, %s\n", inputName, line,
-                     static_cast<std::uint64_t>(fault.fieldCount), fault.fieldCount == 1 ? "" : "s", fault.why);
-    else if (fault.escape.empty())
-        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %s %s\n", inputName, line, FieldName(fault.field), fault.why);
-    else
-        std::fprintf(err, "brimsel: %s:%" PRIu64 ": %s %s: %.*s\n", inputName, line, FieldName(fault.field),
-                     fault.why, static_cast<int>(fault.escape.size()), fault.escape.data());
+std::string LineFaultWords(const LineFault& fault) {
+    if (fault.field == 0) return std::to_string(fault.fieldCount) + (fault.fieldCount == 1 ? " field" : " fields") + fault.why;
+    std::string words = std::string(FieldName(fault.field)) + " " + fault.why;
+    if (!fault.escape.empty()) words += ": " + ShownName(fault.escape);
+    return words;
+}
+
+LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
+    LineFault fault;
+    const char* const zero = static_cast<const char*>(std::memchr(bytes, '\0', size));
+    const std::size_t before = zero == nullptr ? size : static_cast<std::size_t>(zero - bytes);
+    const char* tab = bytes;
+    std::size_t tabs = 0;
+    for (const char* end = bytes + before;; ++tab) {
+        tab = static_cast<const char*>(std::memchr(tab, '\t', static_cast<std::size_t>(end - tab)));
+        if (tab == nullptr) break;
+        if (++tabs == kBatchFields) {
+            fault.why = " or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";
+            fault.fieldCount = kBatchFields + 1;
+            fault.offset = static_cast<std::size_t>(tab - bytes);
+            return fault;
+        }
+    }
+    if (zero != nullptr) {
+        fault.why = "holds a zero byte";
+        fault.field = static_cast<int>(tabs + 1);
+        fault.fieldCount = tabs + 1;
+        fault.offset = before;
+    }
+    return fault;
 }
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
+    LineFault fault;
     std::array<char*, kBatchFields> start{};
     std::array<std::size_t, kBatchFields> length{};
-    LineFault fault;
     char* cursor = line;
     char* const end = line + size;
+    char* fourth = nullptr;  // the tab that begins a fourth field
     for (;;) {
         char* tab = static_cast<char*>(std::memchr(cursor, '\t', static_cast<std::size_t>(end - cursor)));
-        char* fieldEnd = tab == nullptr ? end : tab;
-        if (fault.fieldCount < kBatchFields) {
-            start[fault.fieldCount] = cursor;
-            length[fault.fieldCount] = static_cast<std::size_t>(fieldEnd - cursor);
-        }
+        start[fault.fieldCount] = cursor;
+        length[fault.fieldCount] = static_cast<std::size_t>((tab == nullptr ? end : tab) - cursor);
         ++fault.fieldCount;
         if (tab == nullptr) break;
+        if (fault.fieldCount == kBatchFields) {
+            fourth = tab;
+            break;
+        }
         cursor = tab + 1;
     }
+    // As ScreenBatchBytes: the first of a zero byte and a fourth field refuses the line.
+    const std::size_t screened = fourth == nullptr ? size : static_cast<std::size_t>(fourth - line);
+    const char* zero = static_cast<const char*>(std::memchr(line, '\0', screened));
+    if (zero != nullptr) {
+        std::size_t field = 0;
+        while (field + 1 < fault.fieldCount && zero >= start[field + 1]) ++field;
+        fault.why = "holds a zero byte";
+        fault.field = static_cast<int>(field + 1);
+        fault.fieldCount = field + 1;
+        fault.offset = static_cast<std::size_t>(zero - line);
+        return fault;
+    }
+    if (fourth != nullptr) {
+        fault.why = " or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";
+        fault.fieldCount = kBatchFields + 1;
+        fault.offset = static_cast<std::size_t>(fourth - line);
+        return fault;
+    }
     if (fault.fieldCount != kBatchFields) {
-        fault.why = "but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";
+        fault.why = ", but a line holds three: CANDIDATE TAB INSTALLED TAB KIND";
+        fault.offset = size;
         return fault;
     }
 
@@ -58,6 +100,7 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept 
             fault.why = decoded.why;
             fault.field = static_cast<int>(i + 1);
             fault.escape = decoded.escape;
+            fault.offset = static_cast<std::size_t>((decoded.escape.empty() ? start[i] : decoded.escape.data()) - line);
             return fault;
         }
         text[i] = decoded.isNull ? nullptr : start[i];

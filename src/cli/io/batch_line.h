@@ -2,8 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace brimsel::cli {
@@ -19,20 +18,26 @@ struct BatchCall {
 struct LineFault {
     const char* why = nullptr;  // null when the line was read
     int field = 0;
-    std::size_t fieldCount = 0;
-    std::string_view escape;  // the faulty escape as written, when there is one
+    std::size_t fieldCount = 0;  // the fields counted, up to the fault
+    std::size_t offset = 0;      // of the byte at fault in the line
+    std::string_view escape;     // the faulty escape as written, when there is one
 };
 
 inline constexpr std::size_t kBatchFields = 3;
 
+// The bytes that refuse a line wherever they stand, so that the first bytes of a line tell: a zero
+// byte, and the tab that begins a fourth field; the first of them in bytes[0, size).
+LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept;
+
 // Reads CANDIDATE TAB INSTALLED TAB KIND from line[0, size), which holds no newline, decoding in
-// place; line[size] must be writable. The texts point into the line.
+// place; line[size] must be writable. The texts point into the line. A line is refused first for
+// the bytes of ScreenBatchBytes, then for fewer than three fields, then for each field's escapes.
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept;
 
 // "the candidate", "the installed text" or "the kind" for fields 1 to 3.
 const char* FieldName(int field) noexcept;
 
-// "brimsel: INPUT:LINE: why" on err.
-void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, const LineFault& fault) noexcept;
+// What is wrong with the line, as "2 fields, but a line holds three: ..." or "the kind has ...".
+std::string LineFaultWords(const LineFault& fault);
 
 }  // namespace brimsel::cli

@@ -31,7 +31,6 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
         field[0] = '\0';
         return decoded;
     }
-    if (std::memchr(field, '\0', size) != nullptr) return Failure("holds a zero byte");
     char* out = static_cast<char*>(std::memchr(field, '\\', size));
     if (out == nullptr) {
         field[size] = '\0';
@@ -78,8 +77,9 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
 }
 
 std::string QuotedText(std::string_view text) {
+    const bool shortened = text.size() > kQuotedTextMax;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : shortened ? text.substr(0, kQuotedTextHead) : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             quoted += c;
@@ -89,6 +89,7 @@ std::string QuotedText(std::string_view text) {
         AppendHexDigits(quoted, byte);
     }
     quoted += '"';
+    if (shortened) quoted += "... (" + std::to_string(text.size()) + " bytes)";
     return quoted;
 }
 

@@ -14,15 +14,21 @@ struct DecodedField {
     std::string_view escape;    // the faulty escape as written, when there is one
 };
 
-// Decodes \t \n \\ \xHH (not \x00) and \N alone for a null text; field[size] must be writable,
+// Decodes \t \n \\ \xHH (not \x00) and \N alone for a null text, in a field that holds no zero byte
+// (the batch line's screen refuses one before the fields are cut); field[size] must be writable,
 // since the decoded text is zero-terminated in place.
 DecodedField DecodeEscapes(char* field, std::size_t size) noexcept;
 
 // Where the byte at decodedOffset of a well-formed field's decoded text is written in the field.
 std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) noexcept;
 
+// A text of more bytes than this shows only its first kQuotedTextHead bytes, and its length.
+inline constexpr std::size_t kQuotedTextMax = 64;
+inline constexpr std::size_t kQuotedTextHead = 48;
+
 // A text in double quotes, each byte outside printable ASCII, the quote and the backslash as \xHH,
-// so that the bytes between the quotes decode back to the text.
+// so that the bytes between the quotes decode back to the text; a longer text than kQuotedTextMax
+// as "its first bytes"... (N bytes).
 std::string QuotedText(std::string_view text);
 
 }  // namespace brimsel::cli

@@ -1,6 +1,7 @@
-// ReadLines: one buffer, grown by realloc, so that the unused part of a grown buffer is never touched.
+// ReadLines: one buffer, grown by realloc up to the longest line, and a scan that never looks at a byte twice.
 #include "cli/io/line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,64 +33,145 @@ private:
     std::size_t size_ = 0;
 };
 
-struct Reader {
-    LineHandler& handler;
-    std::uint64_t number = 0;
-
-    // False when the handler stops.
-    bool Hand(char* line, std::size_t size) {
-        ++number;
-        if (number == 1 && size >= 3 && std::memcmp(line, kByteOrderMark, 3) == 0) {
-            line += 3;
-            size -= 3;
-        }
-        if (size > 0 && line[size - 1] == '\r') --size;
-        if (size == 0 || line[0] == '#') return true;
-        return handler.OnLine(line, size, number);
-    }
+// The line as the handler sees it: without the byte order mark at the start of the input.
+struct Shown {
+    char* data;
+    std::size_t size;
 };
+
+Shown WithoutMark(char* line, std::size_t size, std::uint64_t number) noexcept {
+    if (number == 1 && size >= 3 && std::memcmp(line, kByteOrderMark, 3) == 0) return {line + 3, size - 3};
+    return {line, size};
+}
 
 ReadResult Ended(ReadEnd end, std::uint64_t line, int error = 0) { return ReadResult{end, error, line}; }
 
 }  // namespace
 
-ReadResult ReadLines(std::FILE* in, std::size_t chunkSize, LineHandler& handler) {
-    Reader reader{handler};
+const char* WideEncodingOf(const char* start, std::size_t size) noexcept {
+    const auto byte = [start](std::size_t i) { return static_cast<unsigned char>(start[i]); };
+    if (size >= 4 && byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0) return "UTF-32LE";
+    if (size >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF) return "UTF-32BE";
+    if (size >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) return "UTF-16LE";
+    if (size >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) return "UTF-16BE";
+    if (size < 4) return nullptr;
+    const bool zero[4] = {byte(0) == 0, byte(1) == 0, byte(2) == 0, byte(3) == 0};
+    if (!zero[0] && zero[1] && zero[2] && zero[3]) return "UTF-32LE";
+    if (zero[0] && zero[1] && zero[2] && !zero[3]) return "UTF-32BE";
+    if (!zero[0] && zero[1] && !zero[2] && zero[3]) return "UTF-16LE";
+    if (zero[0] && !zero[1] && zero[2] && !zero[3]) return "UTF-16BE";
+    return nullptr;
+}
+
+ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler) {
     const bool streamed = IsStreamed(in);
+    const std::size_t chunk = std::max<std::size_t>(limits.chunkSize, 1);
+    const std::size_t lineMax = limits.lineMax;
+    // The buffer never holds more than the longest line and its newline, and one spare byte behind,
+    // so that the last line may be terminated in place.
+    const std::size_t heldMax = std::max(chunk, lineMax + 1);
     Buffer buffer;
-    // One spare byte behind the data, so that the last line may be terminated in place.
-    if (!buffer.Resize((chunkSize > 0 ? chunkSize : 1) + 1)) return Ended(ReadEnd::kOutOfMemory, 1);
-    std::size_t begin = 0;
+    if (!buffer.Resize(chunk + 1)) return Ended(ReadEnd::kOutOfMemory, 1);
+    std::uint64_t number = 0;     // lines ended so far; the line at begin is number + 1
+    std::size_t begin = 0;        // [begin, end) is not yet handed on
     std::size_t end = 0;
+    std::size_t scanned = 0;      // [begin, scanned) holds no newline
+    bool passing = false;         // the line at begin is passed over: its bytes are dropped as they come
+    std::uint64_t passed = 0;     // the bytes of that line dropped so far
+    bool passingComment = false;  // and it is a comment
+    bool encodingSeen = false;
+
+    // False when the handler stops.
+    const auto hand = [&](char* line, std::size_t size) {
+        Shown shown = WithoutMark(line, size, number + 1);
+        if (shown.size > 0 && shown.data[shown.size - 1] == '\r') --shown.size;
+        const bool go = shown.size == 0 || shown.data[0] == '#' || handler.OnLine(shown.data, shown.size, number + 1);
+        ++number;
+        return go;
+    };
+    // The line at begin is too long: its first lineMax bytes may refuse it still, as a shorter line's would.
+    const auto tooLong = [&] {
+        if (!passing) {
+            const Shown held = WithoutMark(buffer.data() + begin, std::min(end - begin, lineMax), number + 1);
+            passingComment = held.size > 0 && held.data[0] == '#';
+            if (!passingComment) handler.RefusesBegun(held.data, held.size, number + 1);
+        }
+        return handler.OnTooLong(number + 1, lineMax, !passingComment) ? Ended(ReadEnd::kTooLong, number + 1)
+                                                                       : Ended(ReadEnd::kStopped, number);
+    };
     try {
         for (;;) {
             if (begin > 0) {
                 std::memmove(buffer.data(), buffer.data() + begin, end - begin);
                 end -= begin;
+                scanned -= begin;
                 begin = 0;
             }
-            if (end == buffer.size() - 1 && !buffer.Resize((buffer.size() - 1) * 2 + 1))
-                return Ended(ReadEnd::kOutOfMemory, reader.number + 1);
+            if (end == buffer.size() - 1) {
+                // One line fills the buffer: passed over if it is a comment or already refused, else the buffer grows.
+                const Shown begun = WithoutMark(buffer.data(), end, number + 1);
+                passingComment = begun.size > 0 && begun.data[0] == '#';
+                if (passingComment || handler.RefusesBegun(begun.data, begun.size, number + 1)) {
+                    passing = true;
+                } else {
+                    const std::size_t held = std::min(heldMax, (buffer.size() - 1) * 2);
+                    if (!buffer.Resize(held + 1)) return Ended(ReadEnd::kOutOfMemory, number + 1);
+                }
+                if (passing) {
+                    passed = end;
+                    end = scanned = 0;
+                }
+            }
             const long got = ReadSome(in, buffer.data() + end, buffer.size() - 1 - end);
-            if (got < 0) return Ended(ReadEnd::kReadFailure, reader.number, errno);
+            if (got < 0) return Ended(ReadEnd::kReadFailure, number, errno);
             if (got == 0) break;
             end += static_cast<std::size_t>(got);
-            char* const data = buffer.data();
-            while (begin < end) {
-                char* newline = static_cast<char*>(std::memchr(data + begin, '\n', end - begin));
-                if (newline == nullptr) break;
-                const std::size_t size = static_cast<std::size_t>(newline - (data + begin));
-                if (!reader.Hand(data + begin, size)) return Ended(ReadEnd::kStopped, reader.number);
-                begin += size + 1;
+            if (!encodingSeen && (end >= 4 || number > 0)) {
+                encodingSeen = true;
+                const char* wide = number == 0 && !passing ? WideEncodingOf(buffer.data(), end) : nullptr;
+                if (wide != nullptr) handler.OnWideEncoding(wide);
             }
-            if (streamed && !handler.OnIdle()) return Ended(ReadEnd::kStopped, reader.number);
+            char* const data = buffer.data();
+            while (scanned < end) {
+                char* newline = static_cast<char*>(std::memchr(data + scanned, '\n', end - scanned));
+                if (newline == nullptr) {
+                    scanned = end;
+                    break;
+                }
+                const std::size_t size = static_cast<std::size_t>(newline - (data + begin));
+                if (passing) {
+                    if (passed + size > lineMax) return tooLong();
+                    passing = false;
+                    ++number;
+                } else {
+                    if (size > lineMax) return tooLong();
+                    if (!hand(data + begin, size)) return Ended(ReadEnd::kStopped, number);
+                }
+                begin += size + 1;
+                scanned = begin;
+            }
+            if (passing) {
+                passed += end - begin;
+                begin = end = scanned = 0;
+                if (passed > lineMax) return tooLong();
+            } else if (end - begin > lineMax) {
+                return tooLong();
+            }
+            if (streamed && !handler.OnIdle()) return Ended(ReadEnd::kStopped, number);
         }
-        if (begin < end && !reader.Hand(buffer.data() + begin, end - begin))
-            return Ended(ReadEnd::kStopped, reader.number);
+        if (!encodingSeen && end > 0 && number == 0 && !passing) {
+            const char* wide = WideEncodingOf(buffer.data(), end);
+            if (wide != nullptr) handler.OnWideEncoding(wide);
+        }
+        if (passing) {
+            ++number;
+        } else if (begin < end && !hand(buffer.data() + begin, end - begin)) {
+            return Ended(ReadEnd::kStopped, number);
+        }
     } catch (const std::bad_alloc&) {
-        return Ended(ReadEnd::kOutOfMemory, reader.number);
+        return Ended(ReadEnd::kOutOfMemory, number + 1);
     }
-    return Ended(ReadEnd::kEnd, reader.number);
+    return Ended(ReadEnd::kEnd, number);
 }
 
 }  // namespace brimsel::cli

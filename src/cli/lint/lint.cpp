@@ -3,23 +3,28 @@
 #include "cli/lint/lint.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cinttypes>
 #include <cstring>
 #include <string_view>
 
 #include "cli/io/batch_line.h"
 #include "cli/io/exit_status.h"
-#include "cli/words/hazard_words.h"
 #include "cli/io/input.h"
+#include "cli/io/input_report.h"
 #include "cli/io/line_reader.h"
+#include "cli/io/output.h"
+#include "cli/io/shown_text.h"
 #include "cli/lint/lint_finding.h"
 #include "cli/lint/lint_history.h"
 #include "cli/lint/lint_text.h"
-#include "cli/io/output.h"
+#include "cli/words/hazard_words.h"
 
 namespace brimsel::cli {
 namespace {
+
+// The names of the errors of a line that cannot be read.
+constexpr const char* kMalformedLineName = "malformed-line";
+constexpr const char* kLineTooLongName = "line-too-long";
+constexpr const char* kWideEncodingName = "wide-encoding";
 
 std::string_view TextOf(const char* text) noexcept {
     return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
@@ -27,8 +32,9 @@ std::string_view TextOf(const char* text) noexcept {
 
 class LintRun final : public LineHandler {
 public:
-    LintRun(std::FILE* out, std::FILE* err, const LintOptions& options, const std::vector<std::string>& files)
-        : output_(out), err_(err), options_(options), files_(files), history_(files) {}
+    LintRun(std::FILE* out, const LintOptions& options, const std::vector<std::string>& files,
+            const std::vector<std::string>& shown)
+        : output_(out), options_(options), files_(files), shown_(shown), history_(shown) {}
 
     void Start(std::size_t file) noexcept { file_ = file; }
 
@@ -36,20 +42,33 @@ public:
         findings_.clear();
         if (options_.kind) {
             Candidate(*options_.kind, std::string_view(line, size), TextSpot{number, 1, {}});
-        } else if (!BatchLine(line, size, number)) {
-            return true;
+        } else {
+            BatchLine(line, size, number);
         }
         if (findings_.empty()) return true;
-        found_ = true;
         std::stable_sort(findings_.begin(), findings_.end(),
                          [](const Finding& a, const Finding& b) { return a.column < b.column; });
-        for (const Finding& finding : findings_) {
-            if (options_.json)
-                AppendJsonFinding(output_.Pending(), files_[file_], finding);
-            else
-                AppendPlainFinding(output_.Pending(), files_[file_], finding);
-        }
+        for (const Finding& finding : findings_) Append(finding);
         return output_.FlushIfFull();
+    }
+
+    bool RefusesBegun(const char* begun, std::size_t size, std::uint64_t number) override {
+        if (options_.kind) return false;
+        const LineFault fault = ScreenBatchBytes(begun, size);
+        if (fault.why == nullptr) return false;
+        Append(Unreadable(number, fault));
+        output_.FlushIfFull();
+        return true;
+    }
+
+    bool OnTooLong(std::uint64_t number, std::size_t limit, bool) override {
+        Append(Finding{number, static_cast<std::uint64_t>(limit) + 1, kLineTooLongName, LineTooLongWords(limit),
+                       Severity::kError});
+        return output_.FlushIfFull();
+    }
+
+    void OnWideEncoding(const char* encoding) override {
+        Append(Finding{1, 1, kWideEncodingName, WideEncodingWords(encoding), Severity::kError});
     }
 
     bool OnIdle() override { return output_.Flush(); }
@@ -59,8 +78,7 @@ public:
     bool malformed() const noexcept { return malformed_; }
 
 private:
-    // False when the line is malformed.
-    bool BatchLine(char* line, std::size_t size, std::uint64_t number) {
+    void BatchLine(char* line, std::size_t size, std::uint64_t number) {
         // Fields are decoded in place; with escapes, the line as written finds the columns.
         const bool escaped = std::memchr(line, '\\', size) != nullptr;
         if (escaped) written_.assign(line, size);
@@ -79,10 +97,8 @@ private:
         BatchCall call;
         const LineFault fault = ReadBatchLine(line, size, call);
         if (fault.why != nullptr) {
-            if (!output_.Flush()) return false;
-            ReportLineFault(err_, files_[file_].c_str(), number, fault);
-            malformed_ = true;
-            return false;
+            findings_.push_back(Unreadable(number, fault));
+            return;
         }
         const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
         if (!kind) {
@@ -90,13 +106,27 @@ private:
                 call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
             findings_.push_back(Finding{number, column[2], "unknown-kind",
                                         UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
-            return true;
+            return;
         }
         if (call.candidate != nullptr && *call.candidate != '\0')
             Candidate(*kind, TextOf(call.candidate), TextSpot{number, column[0], as[0]});
         if (call.installed != nullptr && *call.installed != '\0')
             LintInstalled(*kind, TextOf(call.installed), TextSpot{number, column[1], as[1]}, entries_, findings_);
-        return true;
+    }
+
+    static Finding Unreadable(std::uint64_t number, const LineFault& fault) {
+        return Finding{number, static_cast<std::uint64_t>(fault.offset) + 1, kMalformedLineName, LineFaultWords(fault),
+                       Severity::kError};
+    }
+
+    // The finding in the form asked for; the plain form names the file as a terminal shows it safely.
+    void Append(const Finding& finding) {
+        found_ = true;
+        if (finding.severity == Severity::kError) malformed_ = true;
+        if (options_.json)
+            AppendJsonFinding(output_.Pending(), files_[file_], finding);
+        else
+            AppendPlainFinding(output_.Pending(), shown_[file_], finding);
     }
 
     void Candidate(TextKind kind, std::string_view text, const TextSpot& spot) {
@@ -107,9 +137,9 @@ private:
     }
 
     Output output_;
-    std::FILE* err_;
     const LintOptions& options_;
     const std::vector<std::string>& files_;
+    const std::vector<std::string>& shown_;
     ReleaseHistory history_;
     std::size_t file_ = 0;
     std::vector<Finding> findings_;
@@ -127,30 +157,27 @@ int RunLint(const std::vector<std::string>& paths, std::FILE* in, std::FILE* out
     std::vector<std::string> names;
     for (const std::string& path : paths) names.push_back(path == "-" ? "<stdin>" : path);
     if (names.empty()) names.push_back("<stdin>");
-    LintRun run(out, err, options, names);
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(ShownName(name));
+    LintRun run(out, options, names, shown);
     int failure = 0;
     for (std::size_t file = 0; file < names.size(); ++file) {
         const bool fromIn = paths.empty() || paths[file] == "-";
         int error = 0;
         std::FILE* input = fromIn ? in : OpenInput(paths[file].c_str(), error);
         if (input == nullptr) {
-            std::fprintf(err, "brimsel: cannot open %s: %s\n", paths[file].c_str(), std::strerror(error));
+            ReportCannotOpen(err, paths[file], error);
             failure = kCannotOpenInput;
             continue;
         }
         run.Start(file);
-        const ReadResult read = ReadLines(input, options.chunkSize, run);
+        const ReadResult read = ReadLines(input, ReadLimits{options.chunkSize, options.lineMax}, run);
         if (!fromIn) std::fclose(input);
         if (run.output().Failed()) break;
-        if (read.end == ReadEnd::kReadFailure) {
-            std::fprintf(err, "brimsel: %s: read failure after line %" PRIu64 ": %s\n", names[file].c_str(), read.line,
-                         std::strerror(read.error));
-            failure = kReadOrWriteFailure;
-        } else if (read.end == ReadEnd::kOutOfMemory) {
-            std::fprintf(err, "brimsel: %s:%" PRIu64 ": out of memory for the line: %s\n", names[file].c_str(),
-                         read.line, std::strerror(ENOMEM));
-            failure = kInternalFailure;
-            break;
+        if (read.end == ReadEnd::kReadFailure || read.end == ReadEnd::kOutOfMemory) {
+            if (!run.output().Flush()) break;
+            failure = ReportReadEnd(err, names[file], read);
+            if (read.end == ReadEnd::kOutOfMemory) break;
         }
     }
     if (!run.output().Flush()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/fields/lint_fields.h"
+#include "cli/io/line_reader.h"
 
 namespace brimsel::cli {
 
@@ -15,12 +16,14 @@ struct LintOptions {
     bool json = false;
     std::optional<TextKind> kind;     // set: one candidate text of this kind a line, as written
     std::size_t chunkSize = 1 << 16;  // bytes read at a time
+    std::size_t lineMax = kDefaultLineMax;
 };
 
 // Reads each path in turn ("-" for in) as one history of releases, in the batch format or, with a
-// kind, one candidate text a line, and writes each finding on out. Returns 0 without a finding, 1
-// with one, kMalformedInput when a line was malformed, kCannotOpenInput when a file cannot be
-// opened, kReadOrWriteFailure, or kInternalFailure when memory runs out.
+// kind, one candidate text a line, and writes each finding on out, a line that cannot be read among
+// them as an error (a file ends at a line longer than lineMax). Returns 0 without a finding, 1 with
+// one, kMalformedInput with an error, kCannotOpenInput when a file cannot be opened,
+// kReadOrWriteFailure, or kInternalFailure when memory runs out.
 int RunLint(const std::vector<std::string>& paths, std::FILE* in, std::FILE* out, std::FILE* err,
             const LintOptions& options);
 

@@ -11,7 +11,7 @@ void AppendPlainFinding(std::string& out, std::string_view file, const Finding& 
     out += std::to_string(finding.line);
     out += ':';
     out += std::to_string(finding.column);
-    out += ": warning: ";
+    out += finding.severity == Severity::kError ? ": error: " : ": warning: ";
     out += finding.message;
     out += " [";
     out += finding.name;
@@ -25,6 +25,7 @@ void AppendJsonFinding(std::string& out, std::string_view file, const Finding& f
     out += std::to_string(finding.line);
     out += ",\"column\":";
     out += std::to_string(finding.column);
+    out += finding.severity == Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
     out += ",\"name\":";
     AppendJsonString(out, finding.name);
     out += ",\"message\":";

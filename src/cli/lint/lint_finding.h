@@ -7,17 +7,21 @@
 
 namespace brimsel::cli {
 
+// A warning is a hazard of a text that was read; an error, a line that could not be read.
+enum class Severity { kWarning, kError };
+
 struct Finding {
     std::uint64_t line = 0;
     std::uint64_t column = 0;  // of the byte concerned, from 1
     const char* name = "";     // the hazard's name, as [NAME] shows it
     std::string message;
+    Severity severity = Severity::kWarning;
 };
 
-// FILE:LINE:COLUMN: warning: MESSAGE [NAME], the form compilers use.
+// FILE:LINE:COLUMN: warning: MESSAGE [NAME], the form compilers use ("error:" for an error).
 void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding);
 
-// {"file":...,"line":N,"column":N,"name":...,"message":...} and a newline.
+// {"file":...,"line":N,"column":N,"severity":...,"name":...,"message":...} and a newline.
 void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding);
 
 }  // namespace brimsel::cli
