@@ -1,6 +1,7 @@
 // The byte scan's blocks in plain integer code: one word of bytes a step, for targets without SIMD.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -47,14 +48,15 @@ struct ScalarBlocks {
         return lanes;
     }
 
-    // Calls visit(block, where) for words that cover a text of at most kWindowBytes bytes, loading no
-    // byte outside it; where(lanes) places a word's lane bits at the text's positions.
+    // Calls visit(block, where) for words that cover a text of at most a window, loading no byte outside it;
+    // where(lanes) places a word's lane bits at the text's positions.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
         const char* const at = text.data();
         const std::size_t size = text.size();
+        assert(size <= kWindowBytes);
         if (size < kWidth) {
-            visit(LoadShort(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+            visit(LoadUnderWord(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
             return;
         }
         std::size_t i = 0;

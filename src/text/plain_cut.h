@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,6 +32,7 @@ inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::
 // exactly one with bytes on both sides of it (cut = its position). Then SplitText gives the head whole, or
 // the bytes before and behind the delimiter; any other shape is left to the full rules.
 inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
+    assert(end >= 1 && end <= kWindowBytes);
     // Bits 0 to end - 1 without a branch, as end is never 0.
     return plain_cut_detail::CutAtMostOnce(marks & ((Mask{2} << (end - 1)) - 1), 0, end, cut);
 }
@@ -38,6 +40,7 @@ inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
 // As PlainCut for the tail [begin, size) of a text, begin < size <= kWindowBytes, whose marks have no bit at or past
 // its end (as MarkText and MarkedList give them), so that they need no cut there.
 inline bool PlainCutToEnd(Mask marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
+    assert(begin < size && size <= kWindowBytes);
     return plain_cut_detail::CutAtMostOnce(marks & (~Mask{0} << begin), begin, size, cut);
 }
 
