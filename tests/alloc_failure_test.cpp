@@ -11,7 +11,7 @@
 #include "case_file_fixture.h"
 #include "brimsel.h"
 #include "entry/judge.h"
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 #include "support/counting_heap.h"
 
 namespace brimsel {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/batch.h"
-#include "cli/batch_line.h"
-#include "cli/exit_status.h"
+#include "cli/batch/batch.h"
+#include "cli/io/batch_line.h"
+#include "cli/io/exit_status.h"
 #include "brimsel.h"
 #include "support/case_file.h"
 #include "support/scratch_file.h"

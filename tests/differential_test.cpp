@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/escapes.h"
+#include "cli/io/escapes.h"
 
 namespace brimsel::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/explain.h"
-#include "cli/lint.h"
+#include "cli/explain/explain.h"
+#include "cli/lint/lint.h"
 #include "support/scratch_file.h"
 #include "brimsel.h"
 

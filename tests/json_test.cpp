@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch_output.h"
-#include "cli/json.h"
+#include "cli/batch/batch_output.h"
+#include "cli/io/json.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {

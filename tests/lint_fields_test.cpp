@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/lint_fields.h"
+#include "cli/fields/lint_fields.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
-#include "cli/lint.h"
+#include "cli/io/exit_status.h"
+#include "cli/lint/lint.h"
 #include "support/scratch_file.h"
 
 namespace brimsel::cli {

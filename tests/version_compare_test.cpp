@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/version_compare.h"
+#include "cli/compare/version_compare.h"
 
 namespace brimsel::cli {
 namespace {

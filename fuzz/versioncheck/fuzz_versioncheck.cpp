@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "brimsel.h"
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"

@@ -4,19 +4,20 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/batch.h"
-#include "cli/exit_status.h"
-#include "cli/explain.h"
-#include "cli/input.h"
-#include "cli/lint.h"
-#include "cli/output.h"
-#include "cli/usage.h"
-#include "cli/version_compare.h"
+#include "cli/command/arguments.h"
+#include "cli/batch/batch.h"
+#include "cli/io/exit_status.h"
+#include "cli/explain/explain.h"
+#include "cli/io/input.h"
+#include "cli/lint/lint.h"
+#include "cli/io/output.h"
+#include "cli/command/usage.h"
+#include "cli/compare/version_compare.h"
 #include "brimsel.h"
 #include "shared/result_name.h"
 
@@ -69,38 +70,9 @@ int Help(const CommandHelp* command) {
     return 0;
 }
 
-// The command's arguments, or a usage error already reported; --help is every command's.
-bool Read(int argc, char** argv, const CommandHelp* command, std::initializer_list<brimsel::cli::OptionForm> accepted,
-          std::size_t operandsMin, std::size_t operandsMax, Arguments& arguments, int& status) {
-    arguments = ParseArguments(argc, argv, 2, accepted);
-    if (!arguments.error.empty()) {
-        status = UsageError(std::string(command->name) + ": " + arguments.error, command);
-        return false;
-    }
-    if (arguments.Has("--help")) {
-        status = Help(command);
-        return false;
-    }
-    const std::size_t count = arguments.operands.size();
-    if (count < operandsMin || count > operandsMax) {
-        std::string why = std::string(command->name) + ": " + std::to_string(count) + " argument" +
-                          (count == 1 ? "" : "s") + " given, but it takes ";
-        if (operandsMin == operandsMax)
-            why += std::to_string(operandsMin);
-        else if (operandsMax == static_cast<std::size_t>(-1))
-            why += std::to_string(operandsMin) + " or more";
-        else
-            why += std::to_string(operandsMin) + " to " + std::to_string(operandsMax);
-        status = UsageError(why, command);
-        return false;
-    }
-    return true;
-}
+using brimsel::cli::OptionForm;
 
-int Check(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    if (!Read(argc, argv, FindCommand("check"), {{"--explain"}, {"--help"}}, 3, 3, arguments, status)) return status;
+int Check(const Arguments& arguments, const CommandHelp&) {
     const char* const* text = arguments.operands.data();
     if (arguments.Has("--explain")) {
         const brimsel::cli::Explanation explanation = brimsel::cli::Explain(text[0], text[1], text[2]);
@@ -121,10 +93,7 @@ void BinaryStreams() {
 #endif
 }
 
-int Batch(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    if (!Read(argc, argv, FindCommand("batch"), {{"--json"}, {"--help"}}, 0, 1, arguments, status)) return status;
+int Batch(const Arguments& arguments, const CommandHelp&) {
     brimsel::cli::BatchOptions options;
     options.json = arguments.Has("--json");
     BinaryStreams();
@@ -137,77 +106,109 @@ int Batch(int argc, char** argv) {
         return brimsel::cli::kCannotOpenInput;
     }
     options.inputName = path;
-    status = brimsel::cli::RunBatch(input, stdout, stderr, options);
+    const int status = brimsel::cli::RunBatch(input, stdout, stderr, options);
     std::fclose(input);
     return status;
 }
 
-int Lint(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    const CommandHelp* command = FindCommand("lint");
-    if (!Read(argc, argv, command, {{"--json"}, {"--kind", true}, {"--help"}}, 0, static_cast<std::size_t>(-1),
-              arguments, status))
-        return status;
+int Lint(const Arguments& arguments, const CommandHelp& command) {
     brimsel::cli::LintOptions options;
     options.json = arguments.Has("--json");
     if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
         options.kind = brimsel::cli::KindOfKeyword(kind);
         if (!options.kind)
             return UsageError("lint: --kind \"" + std::string(kind) + "\" is none of " + brimsel::cli::KindKeywords(),
-                              command);
+                              &command);
     }
     BinaryStreams();
     const std::vector<std::string> paths(arguments.operands.begin(), arguments.operands.end());
     return brimsel::cli::RunLint(paths, stdin, stdout, stderr, options);
 }
 
-int Compare(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    const CommandHelp* command = FindCommand("compare");
-    if (!Read(argc, argv, command, {{"--help"}}, 3, 3, arguments, status)) return status;
+int Compare(const Arguments& arguments, const CommandHelp& command) {
     const auto relation = brimsel::cli::OperatorOf(arguments.operands[1]);
     if (!relation)
         return UsageError("compare: \"" + std::string(arguments.operands[1]) + "\" is none of lt le eq ne ge gt",
-                          command);
+                          &command);
     return brimsel::cli::CompareVersions(arguments.operands[0], *relation, arguments.operands[2]) ? 0 : 1;
 }
 
-int Value(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    if (!Read(argc, argv, FindCommand("value"), {{"--help"}}, 1, 1, arguments, status)) return status;
+int Value(const Arguments& arguments, const CommandHelp&) {
     std::fputs(brimsel::cli::DescribeValue(arguments.operands[0]).c_str(), stdout);
     return 0;
 }
 
-int HelpCommand(int argc, char** argv) {
-    Arguments arguments;
-    int status = 0;
-    const CommandHelp* command = FindCommand("help");
-    if (!Read(argc, argv, command, {{"--help"}}, 0, 1, arguments, status)) return status;
+int HelpCommand(const Arguments& arguments, const CommandHelp& command) {
     if (arguments.operands.empty()) return Help(nullptr);
     const CommandHelp* asked = FindCommand(arguments.operands[0]);
     if (asked == nullptr)
-        return UsageError("help: no command \"" + std::string(arguments.operands[0]) + "\"", command);
+        return UsageError("help: no command \"" + std::string(arguments.operands[0]) + "\"", &command);
     return Help(asked);
+}
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+constexpr OptionForm kHelpOnly[] = {{"--help"}};
+constexpr OptionForm kCheckOptions[] = {{"--explain"}, {"--help"}};
+constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--help"}};
+constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--help"}};
+
+// Each command: its options, how many operands it takes, and what runs it.
+struct Command {
+    std::string_view name;
+    std::span<const OptionForm> options;
+    std::size_t operandsMin;
+    std::size_t operandsMax;
+    int (*run)(const Arguments& arguments, const CommandHelp& command);
+};
+
+constexpr Command kCommandTable[] = {
+    {"check", kCheckOptions, 3, 3, Check},
+    {"batch", kBatchOptions, 0, 1, Batch},
+    {"lint", kLintOptions, 0, kAny, Lint},
+    {"compare", kHelpOnly, 3, 3, Compare},
+    {"value", kHelpOnly, 1, 1, Value},
+    {"help", kHelpOnly, 0, 1, HelpCommand},
+};
+
+constexpr bool EveryCommandHasHelp() {
+    for (const Command& command : kCommandTable)
+        if (FindCommand(command.name) == nullptr) return false;
+    return true;
+}
+static_assert(EveryCommandHasHelp(), "each command of the table has its section in the help");
+
+// The arguments are read, --help answered and the operands counted alike for every command.
+int RunCommand(const Command& command, int argc, char** argv) {
+    const CommandHelp* help = FindCommand(command.name);
+    const Arguments arguments = ParseArguments(argc, argv, 2, command.options);
+    if (!arguments.error.empty()) return UsageError(std::string(command.name) + ": " + arguments.error, help);
+    if (arguments.Has("--help")) return Help(help);
+    const std::size_t count = arguments.operands.size();
+    if (count < command.operandsMin || count > command.operandsMax) {
+        std::string why = std::string(command.name) + ": " + std::to_string(count) + " argument" +
+                          (count == 1 ? "" : "s") + " given, but it takes ";
+        if (command.operandsMin == command.operandsMax)
+            why += std::to_string(command.operandsMin);
+        else if (command.operandsMax == kAny)
+            why += std::to_string(command.operandsMin) + " or more";
+        else
+            why += std::to_string(command.operandsMin) + " to " + std::to_string(command.operandsMax);
+        return UsageError(why, help);
+    }
+    return command.run(arguments, *help);
 }
 
 int Run(int argc, char** argv) {
     if (argc < 2) return UsageError("no command given", nullptr);
-    const std::string_view command = argv[1];
-    if (command == "--help" || command == "-h") return argc == 2 ? Help(nullptr) : UsageError("--help takes no argument", nullptr);
-    if (command == "--version")
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h") return argc == 2 ? Help(nullptr) : UsageError("--help takes no argument", nullptr);
+    if (name == "--version")
         return argc == 2 ? (std::printf("brimsel %s\n", BRIMSEL_VERSION), 0)
                          : UsageError("--version takes no argument", nullptr);
-    if (command == "help") return HelpCommand(argc, argv);
-    if (command == "check") return Check(argc, argv);
-    if (command == "batch") return Batch(argc, argv);
-    if (command == "lint") return Lint(argc, argv);
-    if (command == "compare") return Compare(argc, argv);
-    if (command == "value") return Value(argc, argv);
-    return UsageError("unknown command \"" + std::string(command) + "\"", nullptr);
+    for (const Command& command : kCommandTable)
+        if (command.name == name) return RunCommand(command, argc, argv);
+    return UsageError("unknown command \"" + std::string(name) + "\"", nullptr);
 }
 
 // Whatever the command wrote must have reached standard output, or the run failed.

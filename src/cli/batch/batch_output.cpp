@@ -1,11 +1,11 @@
 // The batch answers, appended to the pending output.
-#include "cli/batch_output.h"
+#include "cli/batch/batch_output.h"
 
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "cli/json.h"
+#include "cli/io/json.h"
 #include "shared/result_name.h"
 
 namespace brimsel::cli {

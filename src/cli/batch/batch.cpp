@@ -1,16 +1,16 @@
 // RunBatch: answers each whole line where it lies, and writes in blocks, or at once when the input waits.
-#include "cli/batch.h"
+#include "cli/batch/batch.h"
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
 
-#include "cli/batch_line.h"
-#include "cli/batch_output.h"
-#include "cli/exit_status.h"
-#include "cli/line_reader.h"
-#include "cli/output.h"
+#include "cli/io/batch_line.h"
+#include "cli/batch/batch_output.h"
+#include "cli/io/exit_status.h"
+#include "cli/io/line_reader.h"
+#include "cli/io/output.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/batch_line.h"
-#include "cli/output.h"
+#include "cli/io/batch_line.h"
+#include "cli/io/output.h"
 
 namespace brimsel::cli {
 

@@ -1,5 +1,5 @@
 // The library's parse routines, byte sets and digit values, as lint reads a text's fields.
-#include "cli/lint_fields.h"
+#include "cli/fields/lint_fields.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 // ReadBatchLine: cuts at the two tabs, then decodes each field where it lies.
-#include "cli/batch_line.h"
+#include "cli/io/batch_line.h"
 
 #include <array>
 #include <cinttypes>
 #include <cstring>
 
-#include "cli/escapes.h"
+#include "cli/io/escapes.h"
 
 namespace brimsel::cli {
 

@@ -1,5 +1,5 @@
 // AppendJsonString: copies runs of plain bytes whole and escapes the rest one by one.
-#include "cli/json.h"
+#include "cli/io/json.h"
 
 #include <cstddef>
 #include <cstring>

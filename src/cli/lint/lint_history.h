@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/lint_fields.h"
-#include "cli/lint_finding.h"
+#include "cli/fields/lint_fields.h"
+#include "cli/lint/lint_finding.h"
 
 namespace brimsel::cli {
 

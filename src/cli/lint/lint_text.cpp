@@ -1,12 +1,12 @@
 // The hazards of one text, each from the fields that the kind's parser read.
-#include "cli/lint_text.h"
+#include "cli/lint/lint_text.h"
 
 #include <string>
 
-#include "cli/byte_shown.h"
-#include "cli/escapes.h"
-#include "cli/hazard_words.h"
-#include "cli/lint_finding.h"
+#include "cli/io/byte_shown.h"
+#include "cli/io/escapes.h"
+#include "cli/words/hazard_words.h"
+#include "cli/lint/lint_finding.h"
 
 namespace brimsel::cli {
 namespace {

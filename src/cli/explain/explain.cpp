@@ -1,11 +1,11 @@
 // Explain: Judge with a trace, so the explanation is the decision itself.
-#include "cli/explain.h"
+#include "cli/explain/explain.h"
 
 #include <string_view>
 
 #include "entry/judge.h"
 #include "shared/result_name.h"
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 
 namespace brimsel::cli {
 

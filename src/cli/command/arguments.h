@@ -1,7 +1,7 @@
 // ParseArguments: a command's options and operands, in the habit of getopt_long.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +25,6 @@ struct Arguments {
 
 // Reads argv[first, argc): options anywhere before "--" ("--kind KIND" or "--kind=KIND"), and
 // everything else, "-" alone and all that follows "--" as operands.
-Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionForm> accepted);
+Arguments ParseArguments(int argc, char** argv, int first, std::span<const OptionForm> accepted);
 
 }  // namespace brimsel::cli

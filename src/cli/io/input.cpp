@@ -1,5 +1,5 @@
 // ReadSome, IsStreamed and IsDirectory on the file descriptor under the stream.
-#include "cli/input.h"
+#include "cli/io/input.h"
 
 #include <cerrno>
 #include <climits>

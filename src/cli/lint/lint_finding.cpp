@@ -1,7 +1,7 @@
 // The two forms of a lint finding.
-#include "cli/lint_finding.h"
+#include "cli/lint/lint_finding.h"
 
-#include "cli/json.h"
+#include "cli/io/json.h"
 
 namespace brimsel::cli {
 

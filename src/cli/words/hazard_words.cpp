@@ -1,8 +1,8 @@
 // HazardWords: the words of the hazards that lint finds and explanations meet.
-#include "cli/hazard_words.h"
+#include "cli/words/hazard_words.h"
 
-#include "cli/escapes.h"
-#include "cli/lint_fields.h"
+#include "cli/io/escapes.h"
+#include "cli/fields/lint_fields.h"
 
 namespace brimsel::cli {
 

@@ -1,6 +1,6 @@
 // RunLint: each line's texts are read by the kinds' parsers, their hazards found, and each candidate
 // added to the history of its name.
-#include "cli/lint.h"
+#include "cli/lint/lint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "cli/batch_line.h"
-#include "cli/exit_status.h"
-#include "cli/hazard_words.h"
-#include "cli/input.h"
-#include "cli/line_reader.h"
-#include "cli/lint_finding.h"
-#include "cli/lint_history.h"
-#include "cli/lint_text.h"
-#include "cli/output.h"
+#include "cli/io/batch_line.h"
+#include "cli/io/exit_status.h"
+#include "cli/words/hazard_words.h"
+#include "cli/io/input.h"
+#include "cli/io/line_reader.h"
+#include "cli/lint/lint_finding.h"
+#include "cli/lint/lint_history.h"
+#include "cli/lint/lint_text.h"
+#include "cli/io/output.h"
 
 namespace brimsel::cli {
 namespace {

@@ -1,13 +1,13 @@
 // TraceLines: each piece of a check's line formatted as text.
-#include "cli/trace_lines.h"
+#include "cli/explain/trace_lines.h"
 
 #include <iterator>
 #include <optional>
 #include <string_view>
 
-#include "cli/byte_shown.h"
-#include "cli/escapes.h"
-#include "cli/hazard_words.h"
+#include "cli/io/byte_shown.h"
+#include "cli/io/escapes.h"
+#include "cli/words/hazard_words.h"
 #include "text/split_text.h"
 
 namespace brimsel::cli {

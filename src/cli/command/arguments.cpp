@@ -1,5 +1,5 @@
 // ParseArguments: one pass; an argument that begins with '-' is an option until "--".
-#include "cli/arguments.h"
+#include "cli/command/arguments.h"
 
 namespace brimsel::cli {
 
@@ -16,7 +16,7 @@ const char* Arguments::Value(std::string_view name) const noexcept {
     return value;
 }
 
-Arguments ParseArguments(int argc, char** argv, int first, std::initializer_list<OptionForm> accepted) {
+Arguments ParseArguments(int argc, char** argv, int first, std::span<const OptionForm> accepted) {
     Arguments arguments;
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/lint_fields.h"
+#include "cli/fields/lint_fields.h"
 
 namespace brimsel::cli {
 

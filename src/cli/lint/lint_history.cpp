@@ -1,7 +1,7 @@
 // ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
-#include "cli/lint_history.h"
+#include "cli/lint/lint_history.h"
 
-#include "cli/escapes.h"
+#include "cli/io/escapes.h"
 
 namespace brimsel::cli {
 std::string PartLayout(std::string_view version) {

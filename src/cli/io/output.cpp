@@ -1,5 +1,5 @@
 // Output: one fwrite a block, and a flush after it, so that a failure shows at once.
-#include "cli/output.h"
+#include "cli/io/output.h"
 
 #include <cerrno>
 #include <cstring>

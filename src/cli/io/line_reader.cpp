@@ -1,12 +1,12 @@
 // ReadLines: one buffer, grown by realloc, so that the unused part of a grown buffer is never touched.
-#include "cli/line_reader.h"
+#include "cli/io/line_reader.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "cli/input.h"
+#include "cli/io/input.h"
 
 namespace brimsel::cli {
 namespace {

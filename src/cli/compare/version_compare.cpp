@@ -1,10 +1,10 @@
 // compare and value on the digit value that the checks use.
-#include "cli/version_compare.h"
+#include "cli/compare/version_compare.h"
 
 #include <array>
 #include <utility>
 
-#include "cli/lint_fields.h"
+#include "cli/fields/lint_fields.h"
 
 namespace brimsel::cli {
 namespace {

@@ -1,9 +1,9 @@
 // DecodeEscapes in one pass, writing behind the read position; QuotedText, its inverse.
-#include "cli/escapes.h"
+#include "cli/io/escapes.h"
 
 #include <cstring>
 
-#include "cli/byte_shown.h"
+#include "cli/io/byte_shown.h"
 
 namespace brimsel::cli {
 namespace {

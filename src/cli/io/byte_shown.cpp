@@ -1,5 +1,5 @@
 // ByteShown: printable bytes in quotes beside their hex value, others by hex value alone.
-#include "cli/byte_shown.h"
+#include "cli/io/byte_shown.h"
 
 namespace brimsel::cli {
 
