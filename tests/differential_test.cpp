@@ -7,10 +7,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/explain/trace_lines.h"
+#include "cli/trace/call_record.h"
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
@@ -56,13 +57,17 @@ public:
         const ExactText c(candidate), i(installed), k(kind);
         const int expected = reference::Versioncheck(c.get(), i.get(), k.get());
         const int untraced = Versioncheck(c.get(), i.get(), k.get());
-        cli::TraceLines trace;
-        const int traced = Judge(c.get(), i.get(), k.get(), &trace);
+        cli::CallRecord record;
+        const int traced = Judge(c.get(), i.get(), k.get(), &record);
         ++calls_;
-        if (untraced == expected && traced == expected) return;
+        // The record ends in the one answer it holds, the call's own.
+        const TracedAnswer* answer = std::get_if<TracedAnswer>(record.steps().empty() ? nullptr : &record.steps().back());
+        const bool recorded = answer != nullptr && answer->result == traced && record.answer() == answer;
+        if (untraced == expected && traced == expected && recorded) return;
         if (++mismatches_ <= 10)
             ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
-                          << expected << ", Versioncheck " << untraced << ", traced " << traced;
+                          << expected << ", Versioncheck " << untraced << ", traced " << traced
+                          << (recorded ? "" : ", and the record does not end in that answer");
     }
     void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
         Check(&candidate, &installed, &kind);

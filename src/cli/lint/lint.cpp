@@ -1,5 +1,5 @@
-// RunLint: each line's texts are read by the kinds' parsers, their hazards found, and each candidate
-// added to the history of its name.
+// RunLint: each line judged by a traced call of the library, its hazards found in the call's record, and
+// each candidate added to the history of its name.
 #include "cli/lint/lint.h"
 
 #include <algorithm>
@@ -10,32 +10,26 @@
 
 #include "cli/io/batch_line.h"
 #include "cli/io/exit_status.h"
-#include "cli/words/hazard_words.h"
 #include "cli/io/input.h"
 #include "cli/io/line_reader.h"
 #include "cli/lint/lint_finding.h"
-#include "cli/lint/lint_history.h"
-#include "cli/lint/lint_text.h"
+#include "cli/lint/lint_call.h"
 #include "cli/io/output.h"
 
 namespace brimsel::cli {
 namespace {
 
-std::string_view TextOf(const char* text) noexcept {
-    return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
-}
-
 class LintRun final : public LineHandler {
 public:
     LintRun(std::FILE* out, std::FILE* err, const LintOptions& options, const std::vector<std::string>& files)
-        : output_(out), err_(err), options_(options), files_(files), history_(files) {}
+        : output_(out), err_(err), options_(options), files_(files), linter_(files) {}
 
     void Start(std::size_t file) noexcept { file_ = file; }
 
     bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
         findings_.clear();
-        if (options_.kind) {
-            Candidate(*options_.kind, std::string_view(line, size), TextSpot{number, 1, {}});
+        if (options_.kind != nullptr) {
+            if (!KindLine(line, size, number)) return true;
         } else if (!BatchLine(line, size, number)) {
             return true;
         }
@@ -84,37 +78,32 @@ private:
             malformed_ = true;
             return false;
         }
-        const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
-        if (!kind) {
-            const std::optional<std::string_view> shown =
-                call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
-            findings_.push_back(Finding{number, column[2], "unknown-kind",
-                                        UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
-            return true;
-        }
-        if (call.candidate != nullptr && *call.candidate != '\0')
-            Candidate(*kind, TextOf(call.candidate), TextSpot{number, column[0], as[0]});
-        if (call.installed != nullptr && *call.installed != '\0')
-            LintInstalled(*kind, TextOf(call.installed), TextSpot{number, column[1], as[1]}, entries_, findings_);
+        linter_.Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
+                                     TextSpot{number, column[2], as[2]}},
+                     file_, findings_);
         return true;
     }
 
-    void Candidate(TextKind kind, std::string_view text, const TextSpot& spot) {
-        LintCandidate(kind, text, spot, fields_, findings_);
-        if (fields_.status != TextStatus::kRead) return;
-        const std::size_t at = fields_.hasVersion ? static_cast<std::size_t>(fields_.version.data() - text.data()) : 0;
-        history_.Add(kind, fields_.name, fields_.version, Place{file_, spot.line}, ColumnOf(spot, at), findings_);
+    // One candidate text a line; false when the line holds a zero byte, where a text would end.
+    bool KindLine(char* line, std::size_t size, std::uint64_t number) {
+        if (const void* zero = std::memchr(line, '\0', size); zero != nullptr) {
+            if (!output_.Flush()) return false;
+            ReportZeroByte(err_, files_[file_].c_str(), number, static_cast<const char*>(zero) - line);
+            malformed_ = true;
+            return false;
+        }
+        line[size] = '\0';
+        linter_.Candidate(*options_.kind, line, TextSpot{number, 1, {}}, file_, findings_);
+        return true;
     }
 
     Output output_;
     std::FILE* err_;
     const LintOptions& options_;
     const std::vector<std::string>& files_;
-    ReleaseHistory history_;
+    Linter linter_;
     std::size_t file_ = 0;
     std::vector<Finding> findings_;
-    std::vector<EntryFields> entries_;
-    TextFields fields_;
     std::string written_;
     bool found_ = false;
     bool malformed_ = false;

@@ -1,0 +1,58 @@
+// Linter: the hazards of each call as the library judged it, from a traced call's record; lint reads no text
+// with rules of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/io/batch_line.h"
+#include "cli/lint/lint_finding.h"
+#include "cli/lint/lint_history.h"
+#include "cli/trace/call_record.h"
+#include "entry/kind_table.h"
+
+namespace brimsel::cli {
+
+// Where a text lies in its line: the column of its first byte and, when the field was written with
+// escapes, the field as written, so that an offset in the decoded text finds its column.
+struct TextSpot {
+    std::uint64_t line = 0;
+    std::uint64_t column = 1;
+    std::string_view written;  // empty when the text is written as it reads
+};
+
+std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept;
+
+// Where the three texts of a batch line lie.
+struct CallSpots {
+    TextSpot candidate;
+    TextSpot installed;
+    TextSpot kind;
+};
+
+class Linter {
+public:
+    // files names the inputs by index, for the messages that point to an earlier line.
+    explicit Linter(const std::vector<std::string>& files) : history_(files) {}
+
+    // The findings of a batch line's call, in file `file`. Every answer a finding states is that call's.
+    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
+
+    // The findings of one candidate text of a kind (lint --kind), as a call that reads it reads it.
+    void Candidate(const KindEntry& kind, const char* text, const TextSpot& spot, std::size_t file,
+                   std::vector<Finding>& findings);
+
+private:
+    // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
+    // reads after the candidate. Its answer is stated as that of a call that reads the candidate.
+    void ReadCandidate(std::string_view keyword, const char* text) noexcept;
+
+    ReleaseHistory history_;
+    CallRecord call_;
+    CallRecord reading_;
+};
+
+}  // namespace brimsel::cli
