@@ -173,9 +173,13 @@ constexpr Command kCommandTable[] = {
     {"help", kHelpOnly, 0, 1, HelpCommand},
 };
 
+// By name, not by FindCommand's pointer, which a sanitized GCC does not take as a constant.
 constexpr bool EveryCommandHasHelp() {
-    for (const Command& command : kCommandTable)
-        if (FindCommand(command.name) == nullptr) return false;
+    for (const Command& command : kCommandTable) {
+        bool found = false;
+        for (const CommandHelp& help : kCommands) found = found || help.name == command.name;
+        if (!found) return false;
+    }
     return true;
 }
 static_assert(EveryCommandHasHelp(), "each command of the table has its section in the help");

@@ -9,6 +9,7 @@
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
 #include "text/marked_list.h"
+#include "text/slice.h"
 #include "text/split_text.h"
 
 namespace brimsel {
@@ -73,7 +74,7 @@ private:
         // The entries behind begin past the entry's ","; counted as SplitText cuts them.
         const std::size_t end = static_cast<std::size_t>(entry_.text.data() - list_.data()) + entry_.text.size();
         decision.hiddenFrom = end < list_.size() ? end + 1 : list_.size();
-        const std::string_view rest = list_.substr(decision.hiddenFrom);
+        const std::string_view rest = Slice(list_, decision.hiddenFrom, list_.size());
         if (!rest.empty())
             for ([[maybe_unused]] const std::string_view entry : SplitText(rest, ",")) ++decision.hidden;
         trace.Decides(decision);

@@ -2,7 +2,6 @@
 // each candidate added to the history of its name.
 #include "cli/lint/lint.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -29,14 +28,21 @@ public:
     bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
         findings_.clear();
         if (options_.kind != nullptr) {
-            if (!KindLine(line, size, number)) return true;
-        } else if (!BatchLine(line, size, number)) {
+            std::size_t zeroAt = 0;
+            if (!linter_.KindLine(*options_.kind, line, size, number, file_, findings_, zeroAt)) {
+                if (!output_.Flush()) return false;
+                ReportZeroByte(err_, files_[file_].c_str(), number, zeroAt);
+                malformed_ = true;
+                return true;
+            }
+        } else if (const LineFault fault = linter_.BatchLine(line, size, number, file_, findings_); fault.why != nullptr) {
+            if (!output_.Flush()) return false;
+            ReportLineFault(err_, files_[file_].c_str(), number, fault);
+            malformed_ = true;
             return true;
         }
         if (findings_.empty()) return true;
         found_ = true;
-        std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const Finding& a, const Finding& b) { return a.column < b.column; });
         for (const Finding& finding : findings_) {
             if (options_.json)
                 AppendJsonFinding(output_.Pending(), files_[file_], finding);
@@ -53,50 +59,6 @@ public:
     bool malformed() const noexcept { return malformed_; }
 
 private:
-    // False when the line is malformed.
-    bool BatchLine(char* line, std::size_t size, std::uint64_t number) {
-        // Fields are decoded in place; with escapes, the line as written finds the columns.
-        const bool escaped = std::memchr(line, '\\', size) != nullptr;
-        if (escaped) written_.assign(line, size);
-        std::uint64_t column[kBatchFields] = {1, 1, 1};
-        std::string_view as[kBatchFields];
-        const char* const end = line + size;
-        const char* start = line;
-        for (std::size_t i = 0; i < kBatchFields && start <= end; ++i) {
-            const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
-            const char* fieldEnd = tab == nullptr ? end : tab;
-            column[i] = static_cast<std::uint64_t>(start - line) + 1;
-            if (escaped) as[i] = std::string_view(written_).substr(column[i] - 1, static_cast<std::size_t>(fieldEnd - start));
-            if (tab == nullptr) break;
-            start = tab + 1;
-        }
-        BatchCall call;
-        const LineFault fault = ReadBatchLine(line, size, call);
-        if (fault.why != nullptr) {
-            if (!output_.Flush()) return false;
-            ReportLineFault(err_, files_[file_].c_str(), number, fault);
-            malformed_ = true;
-            return false;
-        }
-        linter_.Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
-                                     TextSpot{number, column[2], as[2]}},
-                     file_, findings_);
-        return true;
-    }
-
-    // One candidate text a line; false when the line holds a zero byte, where a text would end.
-    bool KindLine(char* line, std::size_t size, std::uint64_t number) {
-        if (const void* zero = std::memchr(line, '\0', size); zero != nullptr) {
-            if (!output_.Flush()) return false;
-            ReportZeroByte(err_, files_[file_].c_str(), number, static_cast<const char*>(zero) - line);
-            malformed_ = true;
-            return false;
-        }
-        line[size] = '\0';
-        linter_.Candidate(*options_.kind, line, TextSpot{number, 1, {}}, file_, findings_);
-        return true;
-    }
-
     Output output_;
     std::FILE* err_;
     const LintOptions& options_;
@@ -104,7 +66,6 @@ private:
     Linter linter_;
     std::size_t file_ = 0;
     std::vector<Finding> findings_;
-    std::string written_;
     bool found_ = false;
     bool malformed_ = false;
 };

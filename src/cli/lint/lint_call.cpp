@@ -2,6 +2,8 @@
 // refused, the entry that decided, and the fields that silently count 0 or drop a requirement.
 #include "cli/lint/lint_call.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "cli/io/byte_shown.h"
@@ -172,6 +174,49 @@ const TracedText* CandidateRead(const CallRecord& record) { return record.text(T
 
 std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept {
     return spot.column + (spot.written.empty() ? offset : WrittenOffset(spot.written, offset));
+}
+
+LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                            std::vector<Finding>& findings) {
+    // Fields are decoded in place; with escapes, the line as written finds the columns.
+    const bool escaped = std::memchr(line, '\\', size) != nullptr;
+    if (escaped) written_.assign(line, size);
+    std::uint64_t column[kBatchFields] = {1, 1, 1};
+    std::string_view as[kBatchFields];
+    const char* const end = line + size;
+    const char* start = line;
+    for (std::size_t i = 0; i < kBatchFields && start <= end; ++i) {
+        const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
+        const char* fieldEnd = tab == nullptr ? end : tab;
+        column[i] = static_cast<std::uint64_t>(start - line) + 1;
+        if (escaped) as[i] = std::string_view(written_).substr(column[i] - 1, static_cast<std::size_t>(fieldEnd - start));
+        if (tab == nullptr) break;
+        start = tab + 1;
+    }
+    BatchCall call;
+    const LineFault fault = ReadBatchLine(line, size, call);
+    if (fault.why != nullptr) return fault;
+    const std::size_t before = findings.size();
+    Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
+                         TextSpot{number, column[2], as[2]}},
+         file, findings);
+    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(before), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.column < b.column; });
+    return fault;
+}
+
+bool Linter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                      std::vector<Finding>& findings, std::size_t& zeroAt) {
+    if (const void* zero = std::memchr(line, '\0', size); zero != nullptr) {
+        zeroAt = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
+        return false;
+    }
+    line[size] = '\0';
+    const std::size_t before = findings.size();
+    Candidate(kind, line, TextSpot{number, 1, {}}, file, findings);
+    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(before), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.column < b.column; });
+    return true;
 }
 
 void Linter::ReadCandidate(std::string_view keyword, const char* text) noexcept {

@@ -38,14 +38,23 @@ public:
     // files names the inputs by index, for the messages that point to an earlier line.
     explicit Linter(const std::vector<std::string>& files) : history_(files) {}
 
-    // The findings of a batch line's call, in file `file`. Every answer a finding states is that call's.
+    // A batch line of file `file`, decoded in place (line[size] may be written): its findings in the order of
+    // their columns, or the fault that makes it no call. Every answer a finding states is that call's.
+    LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                        std::vector<Finding>& findings);
+
+    // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
+    // line that holds a zero byte, at zeroAt, where a text would end.
+    bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                  std::vector<Finding>& findings, std::size_t& zeroAt);
+
+    // The findings of a call whose texts lie in its line as spots say.
     void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
 
-    // The findings of one candidate text of a kind (lint --kind), as a call that reads it reads it.
+private:
     void Candidate(const KindEntry& kind, const char* text, const TextSpot& spot, std::size_t file,
                    std::vector<Finding>& findings);
 
-private:
     // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
     // reads after the candidate. Its answer is stated as that of a call that reads the candidate.
     void ReadCandidate(std::string_view keyword, const char* text) noexcept;
@@ -53,6 +62,7 @@ private:
     ReleaseHistory history_;
     CallRecord call_;
     CallRecord reading_;
+    std::string written_;
 };
 
 }  // namespace brimsel::cli
