@@ -25,8 +25,10 @@ int Judge(const char* candidate, const char* installed, const char* kind, Trace*
     if (candidateText.empty()) return Answer(trace, RESULT_INVALID, Rule::kCandidateEmpty);
     const KindEntry* entry = kind == nullptr ? nullptr : FindKind(kind);
     if (entry == nullptr) return Answer(trace, RESULT_INVALID, Rule::kUnknownKind, UnknownKeyword{kind});
-    if (trace != nullptr) [[unlikely]]
-        trace->Kind(entry->keyword, entry->family, entry->mode);
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace->Kind(entry->keyword, entry->family, entry->mode);
+    }
     // Nothing installed: the mode alone answers, and the candidate is neither tested nor read.
     if (installedText.empty())
         return Answer(trace, entry->mode == Mode::kInstall ? RESULT_APPLY : RESULT_SKIP, Rule::kNothingInstalled,

@@ -45,7 +45,7 @@ public:
 
     // RESULT_INVALID for the list's byte outside the set.
     int Refused(Trace* trace) const noexcept {
-        if (trace == nullptr) return RESULT_INVALID;
+        if (!kTraced || trace == nullptr) return RESULT_INVALID;
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
                       ByteRefused{TextRole::kList, list_, FirstOutside<Set>(list_)});
     }
@@ -57,15 +57,19 @@ public:
     }
 
     // Reports that the entry decides; a nameless one, with the entries it hides.
-    [[gnu::always_inline]] void TellDecides(Trace* trace, bool nameless) const noexcept {
-        if (trace != nullptr) [[unlikely]]
-            TellDecidesTo(*trace, nameless);
+    [[gnu::always_inline]] void TellDecides([[maybe_unused]] Trace* trace, [[maybe_unused]] bool nameless) const noexcept {
+        if constexpr (kTraced) {
+            if (trace != nullptr) [[unlikely]]
+                TellDecidesTo(*trace, nameless);
+        }
     }
 
     // Reports that no entry decides, with the last one read.
-    [[gnu::always_inline]] void TellNoneDecides(Trace* trace) const noexcept {
-        if (trace != nullptr) [[unlikely]]
-            trace->NoneDecides(TracedNoDecision{position_, position_ == 0 ? std::string_view() : entry_.text});
+    [[gnu::always_inline]] void TellNoneDecides([[maybe_unused]] Trace* trace) const noexcept {
+        if constexpr (kTraced) {
+            if (trace != nullptr) [[unlikely]]
+                trace->NoneDecides(TracedNoDecision{position_, position_ == 0 ? std::string_view() : entry_.text});
+        }
     }
 
 private:

@@ -14,6 +14,14 @@
 
 namespace brimsel {
 
+// The shipped library is built without the trace (BRIMSEL_UNTRACED): there every report below compiles to nothing,
+// so that it carries neither their code nor their cost. The tools link a build of the same sources with them.
+#if defined(BRIMSEL_UNTRACED)
+inline constexpr bool kTraced = false;
+#else
+inline constexpr bool kTraced = true;
+#endif
+
 // The family of rules that a kind keyword selects.
 enum class Family : std::uint8_t { kSystem, kOption, kAddin };
 
@@ -262,18 +270,25 @@ template <class Record>
 
 // Reports the rule that gave a result, with the values it compared, and returns that result.
 template <class... Values>
-[[gnu::always_inline]] inline int Answer(Trace* trace, int result, Rule rule, Values... values) noexcept {
-    if (trace != nullptr) [[unlikely]]
-        trace_detail::TellAnswer(*trace, result, rule, values...);
+[[gnu::always_inline]] inline int Answer([[maybe_unused]] Trace* trace, int result, [[maybe_unused]] Rule rule,
+                                         [[maybe_unused]] Values... values) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace_detail::TellAnswer(*trace, result, rule, values...);
+    }
     return result;
 }
 
 // Reports how a text read: the candidate or SYSTEM's installed text (list == text), or entry `entry` of a list.
 template <class Record>
-[[gnu::always_inline]] inline void TellRead(Trace* trace, TextRole role, std::size_t entry, std::string_view list,
-                                            std::string_view text, ParseStatus status, const Record& record) noexcept {
-    if (trace != nullptr) [[unlikely]]
-        trace_detail::TellRead(*trace, role, entry, list, text, status, record);
+[[gnu::always_inline]] inline void TellRead([[maybe_unused]] Trace* trace, [[maybe_unused]] TextRole role,
+                                            [[maybe_unused]] std::size_t entry, [[maybe_unused]] std::string_view list,
+                                            [[maybe_unused]] std::string_view text, [[maybe_unused]] ParseStatus status,
+                                            [[maybe_unused]] const Record& record) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace_detail::TellRead(*trace, role, entry, list, text, status, record);
+    }
 }
 
 // RESULT_INVALID for a text that did not read.
