@@ -34,7 +34,14 @@ extern "C" {
 #endif
 
 /* Judges candidate against installed for the kind keyword; null texts count as empty.
-   Returns one of the four RESULT_ codes and never fails in any other way. */
+   Returns one of the four RESULT_ codes and never fails in any other way.
+   A call reads each text at most up to and including its terminating zero. Of candidate and installed it
+   may also read the rest of the aligned 16-byte block that holds the first byte and of the one that holds
+   the zero: at most 15 bytes before the text and 15 past the zero. Such a block never crosses a page, so
+   no byte read lies in a page that holds neither a byte of the text nor its zero, and no read can fault.
+   The bytes beside a text may be other objects' and may change meanwhile: they never change the answer. A
+   build under a sanitizer reads the texts alone. A call writes nothing and keeps no pointer to a text
+   after it returns; the texts must stay unchanged while it runs. */
 BRIMSEL_API int BRIMSEL_CALL Versioncheck(const char* candidate, const char* installed,
                                           const char* kind) BRIMSEL_NOEXCEPT;
 

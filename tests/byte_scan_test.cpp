@@ -17,6 +17,7 @@
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
 #include "text/mask.h"
+#include "text/text_length.h"
 
 namespace brimsel {
 namespace {
@@ -117,34 +118,58 @@ TYPED_TEST(ByteScanTest, TestsEveryByteAgainstTheTable) {
     }
 }
 
-// A text's length at every start within a block, with its zero at every place, and a text whose zero is the
-// last byte before a page that may not be read.
+// The length as the calls take it, and on SSE2 targets the aligned reading itself, whichever the build takes.
+struct LengthFunction {
+    const char* name;
+    std::size_t (*length)(const char*) noexcept;
+};
+const LengthFunction kLengthFunctions[] = {
+    {"TextLength", TextLength},
+#if defined(__SSE2__)
+    {"Sse2Blocks::OverReadLength", Sse2Blocks::OverReadLength},
+#endif
+};
+
+// A text's length at every start within a block, with its zero at every place.
 TEST(TextLengthTest, CountsToTheZeroFromEveryStart) {
     alignas(64) std::array<char, 160> buffer{};
-    for (std::size_t start = 0; start < 32; ++start) {
-        for (std::size_t length = 0; length <= 96; ++length) {
-            buffer.fill('x');
-            buffer[start + length] = 0;
-            SCOPED_TRACE(testing::Message() << "start " << start << " length " << length);
-            EXPECT_EQ(TextLength(buffer.data() + start), length);
+    for (const LengthFunction& function : kLengthFunctions) {
+        for (std::size_t start = 0; start < 32; ++start) {
+            for (std::size_t length = 0; length <= 96; ++length) {
+                buffer.fill('x');
+                buffer[start + length] = 0;
+                SCOPED_TRACE(testing::Message() << function.name << " start " << start << " length " << length);
+                EXPECT_EQ(function.length(buffer.data() + start), length);
+            }
         }
     }
 }
 
 #if defined(__unix__)
-TEST(TextLengthTest, ReadsNoPageBehindTheZero) {
+// Texts whose zero is the last byte before a page that may not be read, and texts that start a page behind
+// one that may not be read.
+TEST(TextLengthTest, ReadsNoPageThatHoldsNoByteOfTheText) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const pages = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
-    char* const first = static_cast<char*>(pages);
-    ASSERT_EQ(mprotect(first + page, page, PROT_NONE), 0);
-    for (std::size_t length = 0; length <= 40; ++length) {
-        std::memset(first, 'x', page);
-        first[page - 1] = 0;
-        SCOPED_TRACE(testing::Message() << "length " << length);
-        EXPECT_EQ(TextLength(first + page - 1 - length), length);
+    char* const before = static_cast<char*>(pages);
+    char* const readable = before + page;
+    ASSERT_EQ(mprotect(before, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(readable + page, page, PROT_NONE), 0);
+    for (const LengthFunction& function : kLengthFunctions) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            SCOPED_TRACE(testing::Message() << function.name << " length " << length);
+            std::memset(readable, 'x', page);
+            readable[page - 1] = 0;
+            EXPECT_EQ(function.length(readable + page - 1 - length), length);
+            for (std::size_t start = 0; start < 17; ++start) {
+                std::memset(readable, 'x', page);
+                readable[start + length] = 0;
+                EXPECT_EQ(function.length(readable + start), length) << "start " << start;
+            }
+        }
     }
-    munmap(pages, 2 * page);
+    munmap(pages, 3 * page);
 }
 #endif
 

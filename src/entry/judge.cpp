@@ -6,7 +6,7 @@
 #include "brimsel.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
-#include "text/byte_scan.h"
+#include "text/text_length.h"
 
 namespace brimsel {
 namespace {

@@ -1,6 +1,7 @@
 // The byte scan's blocks in plain integer code: one word of bytes a step, for targets without SIMD.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -47,21 +48,32 @@ struct ScalarBlocks {
         return lanes;
     }
 
-    // Calls visit(block, where) for words that cover a text of at most kWindowBytes bytes, loading no
-    // byte outside it; where(lanes) places a word's lane bits at the text's positions.
+    // Calls visit(block, where) for words that cover a text of at most a window, where(lanes) placing a
+    // word's lane bits at the text's positions. Each Visit below takes the lengths that its name gives,
+    // asserts them, and loads no byte outside the text.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
+        if (text.size() < kWidth) return VisitUnderWord(text, visit);
+        VisitWordsToWindow(text, visit);
+    }
+
+    template <class Visit>
+    [[gnu::always_inline]] static void VisitUnderWord(std::string_view text, Visit visit) noexcept {
+        const std::size_t size = text.size();
+        assert(size < kWidth);
+        visit(LoadUnderWord(text.data(), size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+    }
+
+    // Whole words, then the last word, of which the first seen bytes were visited already.
+    template <class Visit>
+    [[gnu::always_inline]] static void VisitWordsToWindow(std::string_view text, Visit visit) noexcept {
         const char* const at = text.data();
         const std::size_t size = text.size();
-        if (size < kWidth) {
-            visit(LoadShort(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
-            return;
-        }
+        assert(size >= kWidth && size <= kWindowBytes);
         std::size_t i = 0;
         for (; i + kWidth <= size; i += kWidth)
             visit(LoadWord(at + i), [i](Mask lanes) noexcept { return lanes << i; });
         if (i < size) {
-            // The last word, of which the first seen bytes were visited already.
             const std::size_t seen = kWidth - (size - i);
             visit(LoadWord(at + size - kWidth), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
         }

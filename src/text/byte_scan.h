@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "text/blocks_scalar.h"
@@ -16,18 +15,12 @@
 #include "text/x86/blocks_sse2.h"
 #endif
 
-#if defined(__has_feature)
-#define BRIMSEL_HAS_FEATURE(x) __has_feature(x)
-#else
-#define BRIMSEL_HAS_FEATURE(x) 0
-#endif
-
 namespace brimsel {
 
 // The scans over one kind of block: Sse2Blocks or ScalarBlocks.
 template <class Blocks>
 struct ByteScan {
-    // A text of at most kWindowBytes bytes in one scan.
+    // A text of at most a window in one scan.
     template <const ByteSet& Set, char... Delimiters>
     [[gnu::always_inline]] static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
         TextMarks<sizeof...(Delimiters)> out;
@@ -42,7 +35,8 @@ struct ByteScan {
         return out;
     }
 
-    // The position of the first byte for which lanes(block) has a bit, in a text of any length, or npos.
+    // The position of the first byte for which lanes(block) has a bit, in a text of any length, or npos;
+    // a window at a time.
     template <class Lanes>
     static std::size_t First(std::string_view text, Lanes lanes) noexcept {
         for (std::size_t start = 0; start < text.size(); start += kWindowBytes) {
@@ -75,7 +69,7 @@ using NativeScan = ByteScan<Sse2Blocks>;
 using NativeScan = ByteScan<ScalarBlocks>;
 #endif
 
-// Where each delimiter stands in a text of at most kWindowBytes bytes, and which bytes lie outside the set.
+// Where each delimiter stands in a text of at most a window, and which bytes lie outside the set.
 template <const ByteSet& Set, char... Delimiters>
 [[gnu::always_inline]] inline TextMarks<sizeof...(Delimiters)> MarkText(std::string_view text) noexcept {
     return NativeScan::Mark<Set, Delimiters...>(text);
@@ -90,16 +84,6 @@ std::size_t FirstOutside(std::string_view text) noexcept {
 template <const ByteSet& Set>
 bool HoldsAll(std::string_view text) noexcept {
     return FirstOutside<Set>(text) == std::string_view::npos;
-}
-
-// The length of a zero-terminated text. Address-sanitized builds take the C library's, which the sanitizer
-// knows: the SSE2 one reads whole aligned blocks, past the zero.
-inline std::size_t TextLength(const char* text) noexcept {
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !BRIMSEL_HAS_FEATURE(address_sanitizer)
-    return Sse2Blocks::Length(text);
-#else
-    return std::strlen(text);
-#endif
 }
 
 // Position of the first byte equal to the given one, or npos; any length.

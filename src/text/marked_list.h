@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -62,7 +63,10 @@ public:
             for (std::size_t k = 0; k < view.size(); ++k) view[k] |= following_.marks[k] << (kWindowBytes - shift);
             if (view[0] == 0 && next_ + kWindowBytes < list_.size()) return NextLong(entry);
         }
+        // An entry that does not end within the view, at a separator or at the list's end, went to NextLong
+        // above; the view holds at most a window of bytes from next_ on, so this one fits a window.
         const std::size_t size = view[0] == 0 ? end_ - next_ : static_cast<std::size_t>(std::countr_zero(view[0]));
+        assert(size <= kWindowBytes);
         entry.text = Slice(list_, next_, next_ + size);
         for (std::size_t k = 0; k < entry.marks.size(); ++k) entry.marks[k] = view[k + 1] & LowBits(size);
         entry.marked = true;
@@ -75,8 +79,10 @@ public:
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
-    // A window shorter than this, behind another, is scanned as the bytes that end the list.
+    // A window shorter than this, behind another, is scanned as the bytes that end the list; the window
+    // before it holds the bytes that this reaches back over.
     static constexpr std::size_t kTailBlock = 16;
+    static_assert(kTailBlock <= kWindowBytes);
 
     std::size_t WindowEnd(std::size_t index) const noexcept {
         const std::size_t end = (index + 1) * kWindowBytes;

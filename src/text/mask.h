@@ -13,8 +13,11 @@ using Mask = std::uint64_t;
 using Mask = std::uint32_t;
 #endif
 
-// The longest text that one mask covers: a window.
+// A window: the bytes that one mask covers, a bit a byte, 64 on 64-bit targets and 32 on 32-bit ones. A text
+// is marked, and read off its marks, only when it fits one window (TestAndMark, MarkedList); a longer one is
+// cut by SplitText instead, so that no mark ever falls outside its mask.
 inline constexpr std::size_t kWindowBytes = sizeof(Mask) * 8;
+static_assert(kWindowBytes >= 32);
 
 // Bits 0 to count - 1; count <= kWindowBytes.
 constexpr Mask LowBits(std::size_t count) noexcept {

@@ -12,7 +12,7 @@ namespace brimsel {
 inline bool SameText(std::string_view a, std::string_view b) noexcept {
     const std::size_t size = a.size();
     if (size != b.size()) return false;
-    if (size < kWordBytes) return LoadShort(a.data(), size) == LoadShort(b.data(), size);
+    if (size < kWordBytes) return LoadUnderWord(a.data(), size) == LoadUnderWord(b.data(), size);
     // Up to two words that may overlap; neither reaches past the texts.
     if (size <= 2 * kWordBytes)
         return LoadWord(a.data()) == LoadWord(b.data()) &&

@@ -1,12 +1,18 @@
-// Word, LoadWord and LoadShort: the scanning word, and a text's bytes read into one.
+// Word, LoadWord and LoadUnderWord: the scanning word, and a text's bytes read into one.
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "text/mask.h"
+
+// Naming note: every Load of the byte engine reads exactly the bytes that its name and arguments give, from any
+// alignment, and none outside them: LoadWord kWordBytes, LoadUnderWord fewer, Sse2Blocks::Load4, Load8 and
+// Load16 four, eight and sixteen. The caller keeps them inside the text. The one read that may go past a
+// text is named for it: Sse2Blocks::OverReadLength.
 
 namespace brimsel {
 
@@ -24,8 +30,9 @@ inline Word LoadWord(const char* at) noexcept {
     return word;
 }
 
-// Fewer than kWordBytes bytes laid out as LoadWord does, zero above them; reads no byte past the end.
-inline Word LoadShort(const char* at, std::size_t count) noexcept {
+// Fewer than kWordBytes bytes laid out as LoadWord does, zero above them.
+inline Word LoadUnderWord(const char* at, std::size_t count) noexcept {
+    assert(count < kWordBytes);
     if constexpr (std::endian::native == std::endian::little) {
         // Two overlapping loads of the widest size that fits; the shared bytes are equal in both, so OR keeps them.
         const auto pair = [at, count]<class Part>(Part low, Part high) noexcept {

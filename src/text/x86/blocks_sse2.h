@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,10 +16,32 @@
 
 namespace brimsel {
 
+namespace sse2_detail {
+
+// The letter test of InSet on one byte: OR 0x20 only sets bit 5, which takes each capital to its small letter
+// and leaves each small letter as it is, while every other byte stays outside 'a' to 'z' (0x80 and above keep
+// their high bit). So one range test takes the 52 ASCII letters and nothing else.
+constexpr bool FoldsToLetter(unsigned char byte) noexcept {
+    return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+}
+
+constexpr bool FoldTakesTheLettersOnly() noexcept {
+    for (int byte = 0; byte < 256; ++byte)
+        if (FoldsToLetter(static_cast<unsigned char>(byte)) != ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')))
+            return false;
+    return true;
+}
+static_assert(FoldTakesTheLettersOnly());
+
+}  // namespace sse2_detail
+
 struct Sse2Blocks {
     using Block = __m128i;
     static constexpr std::size_t kWidth = 16;
     static constexpr Mask kLanes = 0xFFFFu;
+    // The smallest page of any x86 target: a whole number of aligned blocks.
+    static constexpr std::size_t kSmallestPage = 4096;
+    static_assert(kSmallestPage % kWidth == 0);
 
     static Mask Lanes(__m128i bytes) noexcept {
         return static_cast<Mask>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
@@ -38,7 +61,7 @@ struct Sse2Blocks {
         return lanes;
     }
 
-    // The set is a constant, so are its bytes.
+    // The set is a constant, so are its bytes. Letters by the case fold of sse2_detail::FoldsToLetter.
     template <const ByteSet& Set>
     [[gnu::always_inline]] static Mask InSet(Block block) noexcept {
         // Each range is moved to start at 0x80, the least signed byte, so that one signed compare tests it.
@@ -50,25 +73,29 @@ struct Sse2Blocks {
                                   PunctuationLanes<Set>(block, std::make_index_sequence<Set.PunctuationCount()>{})));
     }
 
-    // The length of a zero-terminated text. An aligned block never crosses a page, so no load reaches a page
-    // that holds no byte of the text; the lanes before the text and past its zero are not looked at.
-    static std::size_t Length(const char* text) noexcept {
+    // The length of a zero-terminated text by aligned loads: the one read of the byte engine that goes outside
+    // its text. An aligned block lies within one page, as a page is a whole number of them. Each block loaded
+    // holds a byte of the text or its zero (the first holds text[0]; the next is loaded only when the last held
+    // no zero), so it lies in a page that the text is in, and no load can fault, though the first may read
+    // bytes before the text and the last bytes past its zero. Their lanes are dropped.
+    static std::size_t OverReadLength(const char* text) noexcept {
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
-        const char* block = text - (address & 15u);
+        const char* block = text - (address & (kWidth - 1));
         auto zeros = [](const char* at) noexcept {
             return static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(at)),
                                                  _mm_setzero_si128())));
         };
-        if (const unsigned first = zeros(block) >> (address & 15u); first != 0)
+        if (const unsigned first = zeros(block) >> (address & (kWidth - 1)); first != 0)
             return static_cast<std::size_t>(std::countr_zero(first));
         for (;;) {
-            block += 16;
+            block += kWidth;
             if (const unsigned found = zeros(block); found != 0)
                 return static_cast<std::size_t>(block - text) + static_cast<std::size_t>(std::countr_zero(found));
         }
     }
 
+    // Four, eight and sixteen bytes from any alignment, as the naming note of text/word.h says.
     static __m128i Load4(const char* at) noexcept {
         int bytes;
         std::memcpy(&bytes, at, sizeof bytes);
@@ -77,38 +104,56 @@ struct Sse2Blocks {
 
     static __m128i Load8(const char* at) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); }
 
-    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most kWindowBytes bytes,
-    // loading no byte outside it; where(lanes) places a block's lane bits at the text's positions.
+    static __m128i Load16(const char* at) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most a window, where(lanes)
+    // placing a block's lane bits at the text's positions. Each Visit below takes the lengths that its name
+    // gives, asserts them, and loads no byte outside the text.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {
+        if (text.size() < 4) return Visit0To3(text, visit);
+        if (text.size() < 8) return Visit4To7(text, visit);
+        if (text.size() < 16) return Visit8To15(text, visit);
+        Visit16ToWindow(text, visit);
+    }
+
+    template <class Visit>
+    [[gnu::always_inline]] static void Visit0To3(std::string_view text, Visit visit) noexcept {
+        const std::size_t size = text.size();
+        assert(size <= 3);
+        int bytes = 0;
+        for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(text[i]) << (8 * i);
+        visit(_mm_cvtsi32_si128(bytes), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+    }
+
+    // Two overlapping four-byte halves: the high half's lanes belong from size - 4 on.
+    template <class Visit>
+    [[gnu::always_inline]] static void Visit4To7(std::string_view text, Visit visit) noexcept {
+        const std::size_t size = text.size();
+        assert(size >= 4 && size <= 7);
+        visit(_mm_unpacklo_epi32(Load4(text.data()), Load4(text.data() + size - 4)),
+              [size](Mask lanes) noexcept { return (lanes & 0xFu) | ((lanes >> 4) & 0xFu) << (size - 4); });
+    }
+
+    template <class Visit>
+    [[gnu::always_inline]] static void Visit8To15(std::string_view text, Visit visit) noexcept {
+        const std::size_t size = text.size();
+        assert(size >= 8 && size <= 15);
+        visit(_mm_unpacklo_epi64(Load8(text.data()), Load8(text.data() + size - 8)),
+              [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
+    }
+
+    // Whole blocks, then the last sixteen bytes, of which the first seen were visited already.
+    template <class Visit>
+    [[gnu::always_inline]] static void Visit16ToWindow(std::string_view text, Visit visit) noexcept {
         const char* const at = text.data();
         const std::size_t size = text.size();
-        if (size < 4) {
-            int bytes = 0;
-            for (std::size_t i = 0; i < size; ++i) bytes |= static_cast<unsigned char>(at[i]) << (8 * i);
-            visit(_mm_cvtsi32_si128(bytes), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
-            return;
-        }
-        if (size < 8) {
-            // Two overlapping four-byte halves: the high half's lanes belong from size - 4 on.
-            visit(_mm_unpacklo_epi32(Load4(at), Load4(at + size - 4)),
-                  [size](Mask lanes) noexcept { return (lanes & 0xFu) | ((lanes >> 4) & 0xFu) << (size - 4); });
-            return;
-        }
-        if (size < 16) {
-            visit(_mm_unpacklo_epi64(Load8(at), Load8(at + size - 8)),
-                  [size](Mask lanes) noexcept { return (lanes & 0xFFu) | (lanes >> 8) << (size - 8); });
-            return;
-        }
+        assert(size >= 16 && size <= kWindowBytes);
         std::size_t i = 0;
-        for (; i + 16 <= size; i += 16)
-            visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
-                  [i](Mask lanes) noexcept { return lanes << i; });
+        for (; i + 16 <= size; i += 16) visit(Load16(at + i), [i](Mask lanes) noexcept { return lanes << i; });
         if (i < size) {
-            // The last sixteen bytes, of which the first seen were visited already.
             const std::size_t seen = 16 - (size - i);
-            visit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + size - 16)),
-                  [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
+            visit(Load16(at + size - 16), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
         }
     }
 };
