@@ -126,7 +126,7 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
         {"a candidate that the call does not read, as nothing is installed, with both answers",
          "-1.2\t\tADD-IN_UPDATESCHECK\nA,B\t\tSYSTEM\nCORE  1.2\t\\N\tSYSTEM\n",
          {"1:1 malformed-text", "2:2 byte-outside-set", "3:6 version-space", "3:6 note: remove this space"},
-         {"the candidate cannot be read: the name or version is empty: a call that reads it answers RESULT_INVALID, but "
+         {"the candidate cannot be read: the name or version is empty; a call that reads it answers RESULT_INVALID, but "
           "this call does not read it (nothing is installed, update-check mode) and answers RESULT_SKIP",
           "the candidate holds the byte \",\" (0x2C), outside the SYSTEM set: a call that reads it answers "
           "RESULT_INVALID, but this call does not read it (nothing is installed, install mode) and answers "

@@ -316,8 +316,8 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
         }
     }
 
-    // The candidate's release, in the history of its name.
-    if (candidate != nullptr && candidate->status == ParseStatus::kRead) {
+    // The candidate's release, in the history of its name; a version without a digit is flagged already.
+    if (candidate != nullptr && candidate->status == ParseStatus::kRead && HasDigit(candidate->version.value)) {
         const std::size_t at = Given(candidate->version) ? candidate->version.offset : 0;
         history_.Add(kind->family, candidate->name.value, candidate->version.value, Place{file, spots.candidate.line},
                      ColumnOf(spots.candidate, at), findings);
@@ -350,6 +350,7 @@ void Linter::Candidate(const KindEntry& kind, const char* text, const TextSpot& 
         return;
     }
     TextLint(*candidate, spot, findings).Fields(kind.family);
+    if (!HasDigit(candidate->version.value)) return;
     const std::size_t at = Given(candidate->version) ? candidate->version.offset : 0;
     history_.Add(kind.family, candidate->name.value, candidate->version.value, Place{file, spot.line},
                  ColumnOf(spot, at), findings);

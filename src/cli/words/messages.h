@@ -249,7 +249,7 @@ inline constexpr Message kMessages[] = {
     {Hazard::kVersionWithoutDigit, "{whose}'s {field} {version} holds no digit, so it counts 0{effect}",
      "version-without-digit"},
     {Hazard::kByteOutsideSet, "{whose} holds the byte {byte}, outside the {set} set: {answer}", "byte-outside-set"},
-    {Hazard::kMalformedText, "{whose} cannot be read: {reason}: {answer}", "malformed-text"},
+    {Hazard::kMalformedText, "{whose} cannot be read: {reason}; {answer}", "malformed-text"},
     {Hazard::kNamelessEntry, "has no name: it decides for every candidate{hidden}", "nameless-entry"},
     {Hazard::kUnknownKind, "the kind {kind} is none of {keywords} (whole, and case counts): {answer}",
      "unknown-kind"},
