@@ -7,6 +7,7 @@
 
 #include "cli/io/exit_status.h"
 #include "cli/lint/lint.h"
+#include "cli/lint/lint_call.h"
 #include "support/scratch_file.h"
 
 namespace brimsel::cli {
@@ -212,6 +213,27 @@ TEST(LintTest, FilesAreOneHistoryInTheOrderGiven) {
     EXPECT_NE(run.err.find("brimsel: cannot open " + dir + "lint-missing.tsv: "), std::string::npos) << run.err;
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// Lines held in memory give the findings that a file of them gives, and name the lines that are no call.
+TEST(LintTest, LinesInMemoryAreLintedAsAFileOfThemIs) {
+    const std::string input =
+        "\xEF\xBB\xBF# a catalogue\r\nCORE 2.9.12\tBASE 1.1.5\tSYSTEM\r\n\nCORE 2.10.3\tCORE 1.0\tSYSTEM\n"
+        "only one field\nOPTA-1.0=on\t\tOPTION";
+    const LintOutput run = LintOn(input, LintOptions{});
+    const LintedLines linted = LintLines(input, nullptr, "<stdin>");
+    std::string written;
+    for (const Finding& finding : linted.findings) AppendPlainFinding(written, "<stdin>", finding);
+    EXPECT_EQ(written, run.out);
+    ASSERT_EQ(linted.unread.size(), 1u);
+    EXPECT_EQ(linted.unread[0].number, 5u);
+    EXPECT_EQ(linted.unread[0].fault.fieldCount, 1u);
+
+    const LintedLines kinds = LintLines("CORE 1,2\n" + std::string("CORE\0 1", 8), FindKind("SYSTEM"));
+    ASSERT_EQ(kinds.findings.size(), 1u);
+    EXPECT_EQ(kinds.findings[0].hazard, Hazard::kByteOutsideSet);
+    ASSERT_EQ(kinds.unread.size(), 1u);
+    EXPECT_EQ(kinds.unread[0].zeroAt, 4u);
 }
 
 }  // namespace

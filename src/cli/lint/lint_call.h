@@ -65,4 +65,22 @@ private:
     std::string written_;
 };
 
+// A line of LintLines that is no call, and why.
+struct UnreadLine {
+    std::uint64_t number = 0;
+    LineFault fault;           // for a batch line
+    std::size_t zeroAt = 0;    // for a line of one candidate text: where its zero byte stands
+};
+
+struct LintedLines {
+    std::vector<Finding> findings;  // in the order of the lines, then of the columns
+    std::vector<UnreadLine> unread;
+};
+
+// lint over lines held in memory, as one file of that name: the batch format, or with a kind one candidate text
+// a line.
+// Lines end at "\n" (a carriage return before it is dropped); empty lines, lines that begin with "#" and a
+// UTF-8 byte order mark at the start are no calls, and count in the line numbers.
+LintedLines LintLines(std::string_view lines, const KindEntry* kind = nullptr, std::string file = "<input>");
+
 }  // namespace brimsel::cli
