@@ -3,10 +3,11 @@
 #include "option/option.h"
 
 #include <cstddef>
-#include <utility>
 
 #include "brimsel.h"
 #include "shared/fields.h"
+#include "shared/trace.h"
+#include "shared/trace_read.h"
 #include "shared/list_walk.h"
 #include "shared/requirement_test.h"
 #include "text/byte_set.h"

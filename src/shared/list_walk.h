@@ -6,6 +6,7 @@
 
 #include "brimsel.h"
 #include "shared/trace.h"
+#include "shared/trace_read.h"
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
 #include "text/marked_list.h"

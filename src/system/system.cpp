@@ -5,6 +5,8 @@
 
 #include "brimsel.h"
 #include "shared/fields.h"
+#include "shared/trace.h"
+#include "shared/trace_read.h"
 #include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/plain_cut.h"

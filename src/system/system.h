@@ -6,10 +6,11 @@
 
 #include "shared/mode.h"
 #include "shared/parse_status.h"
-#include "shared/trace.h"
 #include "text/mask.h"
 
 namespace brimsel {
+
+class Trace;
 
 // NAME VERSION, optionally &REQNAME REQVERSION or &REQVERSION. Fields are views into the text read, or the
 // texts that the rules supply.

@@ -9,6 +9,7 @@
 #include "cli/words/result_name.h"
 #include "cli/words/words.h"
 #include "entry/judge.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 namespace {
