@@ -16,7 +16,7 @@
 #include "entry/judge.h"
 #include "reference/reference.h"
 #include "support/long_texts.h"
-#include "support/shipped_library.h"
+#include "bound_library.h"
 
 namespace brimsel {
 namespace {
@@ -53,10 +53,10 @@ std::string Show(const std::string* text) {
 }
 
 // The shared library as it ships, built without the trace.
-testing_support::VersioncheckFunction Shipped() {
-    static const testing_support::VersioncheckFunction shipped = [] {
+brimsel_bench::VersioncheckFunction Shipped() {
+    static const brimsel_bench::VersioncheckFunction shipped = [] {
         std::string why;
-        const auto bound = testing_support::ShippedVersioncheck(why);
+        const auto bound = brimsel_bench::BindVersioncheck(why);
         if (bound == nullptr) ADD_FAILURE() << why;
         return bound;
     }();
@@ -89,7 +89,7 @@ public:
     ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
 
 private:
-    testing_support::VersioncheckFunction shipped_ = Shipped();
+    brimsel_bench::VersioncheckFunction shipped_ = Shipped();
     std::size_t calls_ = 0;
     std::size_t mismatches_ = 0;
 };
