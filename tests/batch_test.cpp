@@ -253,11 +253,11 @@ TEST(RunBatchTest, ALineLongerThanTheLimitEndsTheRunAfterItsAnswer) {
          tooLong, kMalformedInput},
         {"a line refused by a zero byte, then too long", call + "\n\0"s + std::string(100, 'A') + "\n" + call + "\n",
          PlainAnswer(1) + Refused("MALFORMED_LINE"),
-         "brimsel: <stdin>:2: the candidate holds a zero byte\n"s + tooLong, kMalformedInput},
+         "brimsel: <stdin>:2: the candidate holds a zero byte: a text ends at its first zero byte, so no call can pass the bytes behind it\n"s + tooLong, kMalformedInput},
         {"a long comment", call + "\n#" + std::string(100, 'A') + "\n" + call + "\n", PlainAnswer(1), tooLong,
          kMalformedInput},
         {"a refused line within the limit", "a\0b\n"s + call + "\n", Refused("MALFORMED_LINE") + PlainAnswer(1),
-         "brimsel: <stdin>:1: the candidate holds a zero byte\n", kMalformedInput},
+         "brimsel: <stdin>:1: the candidate holds a zero byte: a text ends at its first zero byte, so no call can pass the bytes behind it\n", kMalformedInput},
     };
     for (const LimitCase& c : cases) {
         for (const std::size_t chunk : {1, 5, 22, 23, 64, 1 << 16}) {
@@ -281,7 +281,7 @@ TEST(RunBatchTest, InputThatLooksLikeUtf16OrUtf32GetsAHintOnce) {
     EXPECT_EQ(run.err.rfind("brimsel: wide.tsv: the input begins as UTF-16LE text does, but lines are read as bytes", 0),
               0u)
         << run.err;
-    EXPECT_NE(run.err.find("iconv -f UTF-16LE -t UTF-8\nbrimsel: wide.tsv:1: the candidate holds a zero byte\n"),
+    EXPECT_NE(run.err.find("iconv -f UTF-16LE -t UTF-8\nbrimsel: wide.tsv:1: the candidate holds a zero byte: a text ends at its first zero byte, so no call can pass the bytes behind it\n"),
               std::string::npos)
         << run.err;
 }

@@ -9,6 +9,8 @@
 #include "case_file_fixture.h"
 #include "cli/explain/explain.h"
 #include "cli/lint/lint.h"
+#include "cli/trace/call_record.h"
+#include "entry/judge.h"
 #include "support/scratch_file.h"
 #include "brimsel.h"
 
@@ -37,6 +39,25 @@ TEST_F(ExplainCases, ExplainedResultIsVersionchecksAndEndsInItsOneRule) {
         EXPECT_EQ(rules, 1u) << Joined(explanation.lines);
         EXPECT_EQ(explanation.lines.back().rfind("rule: ", 0), 0u) << Joined(explanation.lines);
     }
+}
+
+// The case file meets every rule and every requirement half, and each is worded whole, no key left unfilled.
+TEST_F(ExplainCases, EveryRuleOfTheLibraryIsMetAndWordedWhole) {
+    std::vector<bool> rules(kRuleCount), requirements(kRequirementCount);
+    for (std::size_t i = 0; i < set_.count; ++i) {
+        const brimsel_case& c = set_.cases[i];
+        SCOPED_TRACE(Describe(c));
+        CallRecord record;
+        Judge(c.candidate, c.installed, c.kind, &record);
+        ASSERT_NE(record.answer(), nullptr);
+        rules[static_cast<std::size_t>(record.answer()->rule)] = true;
+        requirements[static_cast<std::size_t>(record.answer()->requirement)] = true;
+        for (const std::string& line : ExplanationLines(record))
+            EXPECT_EQ(line.find_first_of("{}"), std::string::npos) << line;
+    }
+    for (std::size_t rule = 0; rule < rules.size(); ++rule) EXPECT_TRUE(rules[rule]) << "no case meets rule " << rule;
+    for (std::size_t outcome = 0; outcome < requirements.size(); ++outcome)
+        EXPECT_TRUE(requirements[outcome]) << "no case meets requirement half " << outcome;
 }
 
 struct ExplainCase {
@@ -156,10 +177,14 @@ const std::vector<ExplainCase> kExplainCases = {
     {"Foo-2147483646", "Foo-1", "ADD-IN", RESULT_APPLY, {}, {"the cap"}},
     // Failures.
     {"Foo-1.2", "Bar-1.0,&", "ADD-IN", RESULT_INVALID,
-     {"parsing the candidate \"Foo-1.2\"", "parsing entry 2 \"&\"", "rule: malformed: the text holds only \"&\""},
-     {"entry 2:", "decides"}},
+     {"parsing the candidate \"Foo-1.2\"", "parsing entry 2 \"&\"", "rule: entry 2: the text holds only \"&\""},
+     {"entry 2: name", "decides"}},
     {"&", "CORE 1.0", "SYSTEM", RESULT_INVALID,
-     {"parsing the candidate \"&\"", "rule: malformed: the text holds only \"&\""}, {"candidate:"}},
+     {"parsing the candidate \"&\"", "rule: the candidate: the text holds only \"&\""}, {"candidate: name"}},
+    {"CORE 1.2", "CORE 1.0& ", "SYSTEM", RESULT_INVALID,
+     {"parsing the installed text \"CORE 1.0& \"", "rule: the installed text: the requirement part holds only spaces"},
+     {"installed: name"}},
+    {"-1.2", "OPTA-1.0", "OPTION", RESULT_INVALID, {"rule: the candidate: the name or version is empty"}, {}},
     {"Foo-1.2", "Foo--1.1", "ADD-IN", RESULT_INVALID,
      {"parsing entry 1 \"Foo--1.1\"", "rule: entry 1: the name or version is empty"}, {}},
     {"CORE 1,2", "CORE 1.0", "SYSTEM", RESULT_INVALID,

@@ -22,7 +22,9 @@
 #include "cli/io/line_reader.h"
 #include "cli/io/output.h"
 #include "cli/lint/lint.h"
-#include "shared/result_name.h"
+#include "cli/words/result_name.h"
+#include "cli/words/words.h"
+#include "entry/kind_table.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -88,7 +90,7 @@ int Check(const Arguments& arguments, const CommandHelp&) {
         return brimsel::cli::ExitStatus(explanation.result);
     }
     const int result = Versioncheck(text[0], text[1], text[2]);
-    const std::string_view name = brimsel::ResultName(result);
+    const std::string_view name = brimsel::cli::ResultName(result);
     std::printf("%.*s %d\n", static_cast<int>(name.size()), name.data(), result);
     return brimsel::cli::ExitStatus(result);
 }
@@ -132,8 +134,8 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
     brimsel::cli::LintOptions options;
     options.json = arguments.Has("--json");
     if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
-        options.kind = brimsel::cli::KindOfKeyword(kind);
-        if (!options.kind)
+        options.kind = brimsel::FindKind(kind);
+        if (options.kind == nullptr)
             return UsageError("lint: --kind " + QuotedText(kind) + " is none of " + brimsel::cli::KindKeywords(),
                               &command);
     }

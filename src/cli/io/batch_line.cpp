@@ -42,7 +42,7 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
         }
     }
     if (zero != nullptr) {
-        fault.why = "holds a zero byte";
+        fault.why = kZeroByteHeld;
         fault.field = static_cast<int>(tabs + 1);
         fault.fieldCount = tabs + 1;
         fault.offset = before;
@@ -75,7 +75,7 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept 
     if (zero != nullptr) {
         std::size_t field = 0;
         while (field + 1 < fault.fieldCount && zero >= start[field + 1]) ++field;
-        fault.why = "holds a zero byte";
+        fault.why = kZeroByteHeld;
         fault.field = static_cast<int>(field + 1);
         fault.fieldCount = field + 1;
         fault.offset = static_cast<std::size_t>(zero - line);

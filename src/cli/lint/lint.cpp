@@ -1,9 +1,7 @@
-// RunLint: each line's texts are read by the kinds' parsers, their hazards found, and each candidate
-// added to the history of its name.
+// RunLint: each line judged by a traced call of the library, its hazards found in the call's record, and
+// each candidate added to the history of its name; a line that cannot be read is an error in the same form.
 #include "cli/lint/lint.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "cli/io/batch_line.h"
@@ -13,47 +11,35 @@
 #include "cli/io/line_reader.h"
 #include "cli/io/output.h"
 #include "cli/io/shown_text.h"
+#include "cli/lint/lint_call.h"
 #include "cli/lint/lint_finding.h"
-#include "cli/lint/lint_history.h"
-#include "cli/lint/lint_text.h"
-#include "cli/words/hazard_words.h"
 
 namespace brimsel::cli {
 namespace {
-
-// The names of the errors of a line that cannot be read.
-constexpr const char* kMalformedLineName = "malformed-line";
-constexpr const char* kLineTooLongName = "line-too-long";
-constexpr const char* kWideEncodingName = "wide-encoding";
-
-std::string_view TextOf(const char* text) noexcept {
-    return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
-}
 
 class LintRun final : public LineHandler {
 public:
     LintRun(std::FILE* out, const LintOptions& options, const std::vector<std::string>& files,
             const std::vector<std::string>& shown)
-        : output_(out), options_(options), files_(files), shown_(shown), history_(shown) {}
+        : output_(out), options_(options), files_(files), shown_(shown), linter_(shown) {}
 
     void Start(std::size_t file) noexcept { file_ = file; }
 
     bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
         findings_.clear();
-        if (options_.kind) {
-            Candidate(*options_.kind, std::string_view(line, size), TextSpot{number, 1, {}});
-        } else {
-            BatchLine(line, size, number);
+        if (options_.kind != nullptr) {
+            std::size_t zeroAt = 0;
+            if (!linter_.KindLine(*options_.kind, line, size, number, file_, findings_, zeroAt))
+                findings_.push_back(ZeroByteError(number, zeroAt));
+        } else if (const LineFault fault = linter_.BatchLine(line, size, number, file_, findings_); fault.why != nullptr) {
+            findings_.push_back(Unreadable(number, fault));
         }
-        if (findings_.empty()) return true;
-        std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const Finding& a, const Finding& b) { return a.column < b.column; });
         for (const Finding& finding : findings_) Append(finding);
         return output_.FlushIfFull();
     }
 
     bool RefusesBegun(const char* begun, std::size_t size, std::uint64_t number) override {
-        if (options_.kind) return false;
+        if (options_.kind != nullptr) return false;
         const LineFault fault = ScreenBatchBytes(begun, size);
         if (fault.why == nullptr) return false;
         Append(Unreadable(number, fault));
@@ -62,13 +48,12 @@ public:
     }
 
     bool OnTooLong(std::uint64_t number, std::size_t limit, bool) override {
-        Append(Finding{number, static_cast<std::uint64_t>(limit) + 1, kLineTooLongName, LineTooLongWords(limit),
-                       Severity::kError});
+        Append(LineError(number, limit, Hazard::kLineTooLong, LineTooLongWords(limit)));
         return output_.FlushIfFull();
     }
 
     void OnWideEncoding(const char* encoding) override {
-        Append(Finding{1, 1, kWideEncodingName, WideEncodingWords(encoding), Severity::kError});
+        Append(LineError(1, 0, Hazard::kWideEncoding, WideEncodingWords(encoding)));
     }
 
     bool OnIdle() override { return output_.Flush(); }
@@ -78,46 +63,6 @@ public:
     bool malformed() const noexcept { return malformed_; }
 
 private:
-    void BatchLine(char* line, std::size_t size, std::uint64_t number) {
-        // Fields are decoded in place; with escapes, the line as written finds the columns.
-        const bool escaped = std::memchr(line, '\\', size) != nullptr;
-        if (escaped) written_.assign(line, size);
-        std::uint64_t column[kBatchFields] = {1, 1, 1};
-        std::string_view as[kBatchFields];
-        const char* const end = line + size;
-        const char* start = line;
-        for (std::size_t i = 0; i < kBatchFields && start <= end; ++i) {
-            const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
-            const char* fieldEnd = tab == nullptr ? end : tab;
-            column[i] = static_cast<std::uint64_t>(start - line) + 1;
-            if (escaped) as[i] = std::string_view(written_).substr(column[i] - 1, static_cast<std::size_t>(fieldEnd - start));
-            if (tab == nullptr) break;
-            start = tab + 1;
-        }
-        BatchCall call;
-        const LineFault fault = ReadBatchLine(line, size, call);
-        if (fault.why != nullptr) {
-            findings_.push_back(Unreadable(number, fault));
-            return;
-        }
-        const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
-        if (!kind) {
-            const std::optional<std::string_view> shown =
-                call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
-            findings_.push_back(Finding{number, column[2], "unknown-kind",
-                                        UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
-            return;
-        }
-        if (call.candidate != nullptr && *call.candidate != '\0')
-            Candidate(*kind, TextOf(call.candidate), TextSpot{number, column[0], as[0]});
-        if (call.installed != nullptr && *call.installed != '\0')
-            LintInstalled(*kind, TextOf(call.installed), TextSpot{number, column[1], as[1]}, entries_, findings_);
-    }
-
-    static Finding Unreadable(std::uint64_t number, const LineFault& fault) {
-        return Finding{number, static_cast<std::uint64_t>(fault.offset) + 1, kMalformedLineName, LineFaultWords(fault),
-                       Severity::kError};
-    }
 
     // The finding in the form asked for; the plain form names the file as a terminal shows it safely.
     void Append(const Finding& finding) {
@@ -129,23 +74,13 @@ private:
             AppendPlainFinding(output_.Pending(), shown_[file_], finding);
     }
 
-    void Candidate(TextKind kind, std::string_view text, const TextSpot& spot) {
-        LintCandidate(kind, text, spot, fields_, findings_);
-        if (fields_.status != TextStatus::kRead) return;
-        const std::size_t at = fields_.hasVersion ? static_cast<std::size_t>(fields_.version.data() - text.data()) : 0;
-        history_.Add(kind, fields_.name, fields_.version, Place{file_, spot.line}, ColumnOf(spot, at), findings_);
-    }
-
     Output output_;
     const LintOptions& options_;
     const std::vector<std::string>& files_;
     const std::vector<std::string>& shown_;
-    ReleaseHistory history_;
+    Linter linter_;
     std::size_t file_ = 0;
     std::vector<Finding> findings_;
-    std::vector<EntryFields> entries_;
-    TextFields fields_;
-    std::string written_;
     bool found_ = false;
     bool malformed_ = false;
 };
