@@ -43,7 +43,7 @@ public:
         while (end_ > 0 && list_[end_ - 1] == Separator) --end_;
     }
 
-    ListStep Next(Entry& entry) noexcept {
+    [[gnu::always_inline]] ListStep Next(Entry& entry) noexcept {
         if (next_ >= end_) {
             if (!list_.empty() || next_ > 0) return RestHoldsAll() ? ListStep::kEnd : ListStep::kOutside;
             // An empty list is one empty entry.
@@ -89,7 +89,7 @@ private:
         return end < list_.size() ? end : list_.size();
     }
 
-    bool ReachCurrent(std::size_t index) noexcept {
+    [[gnu::always_inline]] bool ReachCurrent(std::size_t index) noexcept {
         if (index == currentIndex_) return true;
         currentIndex_ = index;
         if (index == followingIndex_) {
@@ -99,7 +99,7 @@ private:
         return Mark(index, current_);
     }
 
-    bool ReachFollowing() noexcept {
+    [[gnu::always_inline]] bool ReachFollowing() noexcept {
         if (followingIndex_ == currentIndex_ + 1) return true;
         followingIndex_ = currentIndex_ + 1;
         return Mark(followingIndex_, following_);

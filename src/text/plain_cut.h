@@ -16,7 +16,7 @@ namespace brimsel {
 namespace plain_cut_detail {
 
 // The delimiters inside a span [begin, end): none (cut = end), or one with bytes on both sides of it.
-inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
+[[gnu::always_inline]] inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::size_t& cut) noexcept {
     if (inside == 0) {
         cut = end;
         return true;
@@ -31,7 +31,7 @@ inline bool CutAtMostOnce(Mask inside, std::size_t begin, std::size_t end, std::
 // For 1 <= end <= kWindowBytes: true when the head [0, end) of a marked text holds no delimiter (cut = end), or
 // exactly one with bytes on both sides of it (cut = its position). Then SplitText gives the head whole, or
 // the bytes before and behind the delimiter; any other shape is left to the full rules.
-inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
+[[gnu::always_inline]] inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
     assert(end >= 1 && end <= kWindowBytes);
     // Bits 0 to end - 1 without a branch, as end is never 0.
     return plain_cut_detail::CutAtMostOnce(marks & ((Mask{2} << (end - 1)) - 1), 0, end, cut);
@@ -39,7 +39,7 @@ inline bool PlainCut(Mask marks, std::size_t end, std::size_t& cut) noexcept {
 
 // As PlainCut for the tail [begin, size) of a text, begin < size <= kWindowBytes, whose marks have no bit at or past
 // its end (as MarkText and MarkedList give them), so that they need no cut there.
-inline bool PlainCutToEnd(Mask marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
+[[gnu::always_inline]] inline bool PlainCutToEnd(Mask marks, std::size_t begin, std::size_t size, std::size_t& cut) noexcept {
     assert(begin < size && size <= kWindowBytes);
     return plain_cut_detail::CutAtMostOnce(marks & (~Mask{0} << begin), begin, size, cut);
 }
@@ -55,7 +55,7 @@ constexpr LeadingPieces<2> PlainPieces(std::string_view text, std::size_t begin,
 // Whether a text of 1 to kWindowBytes bytes has the plain shape up to its requirement: no "&" (amp = size), or one
 // with bytes on both sides, behind which the requirement part holds no space or one (at space) with
 // bytes on both sides. marks hold no bit past the text's end, as MarkText gives them.
-inline bool PlainRequirementCut(Mask ampMarks, Mask spaceMarks, std::size_t size,
+[[gnu::always_inline]] inline bool PlainRequirementCut(Mask ampMarks, Mask spaceMarks, std::size_t size,
                                 std::size_t& amp, std::size_t& space) noexcept {
     return size > 0 && PlainCutToEnd(ampMarks, 0, size, amp) &&
            (amp == size || PlainCutToEnd(spaceMarks, amp + 1, size, space));
