@@ -38,6 +38,12 @@ const char* Argument(std::string& held, const char* text, std::size_t size) {
     return held.c_str();
 }
 
+// The same for a text that the command line takes as an argument, where null cannot occur: empty.
+std::string_view Operand(std::string& held, const char* text, std::size_t size) {
+    const char* argument = Argument(held, text, size);
+    return argument == nullptr ? std::string_view() : std::string_view(argument);
+}
+
 std::string& Answer() {
     static std::string answer;
     return answer;
@@ -389,7 +395,7 @@ std::size_t BrimselLint(const char* catalogue, std::size_t size, const char* kin
 // `brimsel value TEXT`: the digit value and its note, as the tool prints it.
 BRIMSEL_WASM_EXPORT(brimsel_value) std::size_t BrimselValue(const char* text, std::size_t size) {
     std::string held;
-    return Give(cli::DescribeValue(Argument(held, text, size)));
+    return Give(cli::DescribeValue(Operand(held, text, size)));
 }
 
 // `brimsel compare A OP B`: 1 when the comparison holds, 0 when not, -1 when OP is none of the six.
@@ -397,7 +403,7 @@ BRIMSEL_WASM_EXPORT(brimsel_compare)
 int BrimselCompare(const char* a, std::size_t aSize, const char* relation, std::size_t relationSize, const char* b,
                    std::size_t bSize) {
     std::string held[3];
-    const auto op = cli::OperatorOf(Argument(held[1], relation, relationSize));
+    const auto op = cli::OperatorOf(Operand(held[1], relation, relationSize));
     if (!op) return -1;
-    return cli::CompareVersions(Argument(held[0], a, aSize), *op, Argument(held[2], b, bSize)) ? 1 : 0;
+    return cli::CompareVersions(Operand(held[0], a, aSize), *op, Operand(held[2], b, bSize)) ? 1 : 0;
 }
