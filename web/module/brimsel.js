@@ -197,22 +197,33 @@ export function lint(catalogue, options = {}) {
   return { status: run.status, findings, errors: errorLines(textOfAnswer(run.err)) };
 }
 
-// One text as a batch field, and for each of its bytes where it is written in the field.
+// One text as a batch field, and for each of its bytes where it is written in the field (null when
+// every byte is written as itself).
 function batchField(bytes, first) {
-  if (bytes === null) return { written: '\\N', starts: [] };
-  let written = '';
-  const starts = [];
+  if (bytes === null) return { written: '\\N', starts: null };
+  // A line that begins with "#" or a byte order mark would be no call.
+  const escapedAt = (byte, i) =>
+    byte === 0x5c || byte === 0x09 || byte === 0x0a || byte === 0x0d || (first && i === 0 && (byte === 0x23 || byte === 0xef));
+  if (!bytes.some(escapedAt)) {
+    let written = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) written += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { written, starts: null };
+  }
+  const parts = [];
+  const starts = new Uint32Array(bytes.length);
+  let length = 0;
   bytes.forEach((byte, i) => {
-    starts.push(written.length);
-    // A line that begins with "#" or a byte order mark would be no call.
-    const atStart = first && i === 0 && (byte === 0x23 || byte === 0xef);
-    if (byte === 0x5c) written += '\\\\';
-    else if (byte === 0x09) written += '\\t';
-    else if (byte === 0x0a) written += '\\n';
-    else if (byte === 0x0d || atStart) written += '\\x' + byte.toString(16).toUpperCase().padStart(2, '0');
-    else written += String.fromCharCode(byte);
+    starts[i] = length;
+    let part;
+    if (!escapedAt(byte, i)) part = String.fromCharCode(byte);
+    else if (byte === 0x5c) part = '\\\\';
+    else if (byte === 0x09) part = '\\t';
+    else if (byte === 0x0a) part = '\\n';
+    else part = '\\x' + byte.toString(16).toUpperCase().padStart(2, '0');
+    parts.push(part);
+    length += part.length;
   });
-  return { written, starts };
+  return { written: parts.join(''), starts };
 }
 
 const fieldNames = ['candidate', 'installed', 'kind'];
@@ -234,16 +245,21 @@ export function lintCall(candidate, installed, kind) {
       index += 1;
     }
     const offset = finding.column - 1 - start;
-    const starts = fields[index].starts;
-    // The byte whose escape holds the column: the last that starts at or before it.
-    let low = 0;
-    let high = starts.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (starts[middle] <= offset) low = middle + 1;
-      else high = middle;
+    const { written, starts } = fields[index];
+    let at = offset;
+    if (starts !== null && offset < written.length) {
+      // The byte whose escape holds the column: the last that starts at or before it.
+      let low = 0;
+      let high = starts.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (starts[middle] <= offset) low = middle + 1;
+        else high = middle;
+      }
+      at = Math.max(0, low - 1);
+    } else if (starts !== null) {
+      at = starts.length;
     }
-    const at = offset >= fields[index].written.length ? starts.length : Math.max(0, low - 1);
     findings.push({ name: finding.name, message: textOfAnswer(finding.message), in: fieldNames[index], at });
   }
   return findings;

@@ -1,12 +1,11 @@
 // The playground: one call answered and explained as it is typed, and a catalogue answered and linted.
-import * as brimsel from './module/brimsel.js';
+// The calls run in worker.js; this thread only shows their answers, in bounded pieces.
 
 const $ = (id) => document.getElementById(id);
 const field = { candidate: $('candidate'), installed: $('installed'), kind: $('kind'), catalogue: $('catalogue') };
 const keywords = [...$('kind-choice').options].map((option) => option.value).filter((value) => value !== '');
 
-// The meaning of each result code, in the header's terms, and a symbol and frame that tell it apart
-// without colour.
+// The meaning of each result code, in the header's terms, and a symbol that tells it apart without colour.
 const results = {
   RESULT_APPLY: { symbol: '✓', meaning: 'Apply the candidate.' },
   RESULT_SKIP: { symbol: '−', meaning: 'Nothing to apply.' },
@@ -20,6 +19,9 @@ const kShownWhole = 4000;
 const kWindow = 160;
 const kMarksShown = 200;
 const kCatalogueRowsShown = 1000;
+const kExplanationShown = 200000;
+const kExplanationTail = 20000;
+const kLinkMax = 1 << 20;
 
 const defaults = {
   candidate: 'Foo-2.0',
@@ -32,6 +34,8 @@ const defaults = {
     'Foo-1.2& Base 3\tFoo-1.1&Base 4\tADD-IN',
   ].join('\n'),
 };
+
+const encoder = new TextEncoder();
 
 function element(name, attributes = {}, ...children) {
   const made = document.createElement(name);
@@ -47,18 +51,23 @@ function element(name, attributes = {}, ...children) {
   return made;
 }
 
-// The index in a string of the character that holds byte `offset` of its UTF-8 form.
-function charIndexOfByte(text, offset) {
+// For a text, a function from the offset of a byte of its UTF-8 form to the index of the character
+// that holds it; made once a text, since a megabyte may carry many marks.
+function byteIndex(text) {
+  // eslint-disable-next-line no-control-regex
+  if (!/[^\x00-\x7f]/.test(text)) return (offset) => Math.min(offset, text.length);
+  const charOf = new Uint32Array(encoder.encode(text).length + 1);
   let bytes = 0;
   let index = 0;
   while (index < text.length) {
     const code = text.codePointAt(index);
     const size = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if (bytes + size > offset) return index;
+    charOf.fill(index, bytes, bytes + size);
     bytes += size;
     index += code > 0xffff ? 2 : 1;
   }
-  return index;
+  charOf[bytes] = index;
+  return (offset) => charOf[Math.min(offset, bytes)];
 }
 
 // Control bytes show as their escapes, boxed, so that a tab or a newline can be seen and marked.
@@ -83,18 +92,15 @@ function visible(text) {
   return out;
 }
 
-// A text with marks: each mark is {start, end, label, kind} in characters; overlapping marks merge.
+// A text with marks, each {start, end, label, kind} in characters; a mark inside an earlier one is dropped.
 function markedText(text, marks) {
-  const sorted = marks
-    .filter((mark) => mark.start <= text.length)
-    .sort((a, b) => a.start - b.start)
-    .slice(0, kMarksShown);
+  const sorted = marks.filter((mark) => mark.start <= text.length).sort((a, b) => a.start - b.start);
   const out = element('span', { class: 'text' });
   const long = text.length > kShownWhole;
   let at = 0;
   const gap = (to) => {
     if (to <= at) return;
-    if (!long || to - at <= 2 * kWindow) {
+    if (!long || to - at <= 2 * kWindow + 1000) {
       out.append(visible(text.slice(at, to)));
     } else {
       const head = at === 0 ? 1000 : kWindow;
@@ -116,50 +122,57 @@ function markedText(text, marks) {
   return out;
 }
 
+function resultClass(name) {
+  return name.toLowerCase().replaceAll('_', '-');
+}
+
 function resultBadge(name, value, into) {
   const result = results[name] ?? results.RESULT_UNKNOWN;
-  into.className = `result ${name.toLowerCase().replaceAll('_', '-')}`;
+  into.className = `result ${resultClass(name)}`;
   into.querySelector('.result-symbol').textContent = result.symbol;
   into.querySelector('.result-name').textContent = `${name} ${value}`;
   into.querySelector('.result-meaning').textContent = result.meaning;
 }
 
-function quotedField(field, kind) {
-  if (!field) return element('td', {}, '—');
-  const shown = field.text === '' ? element('span', { class: 'empty' }, 'empty') : element('code', {}, visible(field.text));
-  const cell = element('td', {}, shown);
-  if (field.at === null && field.text !== '') cell.append(' ', element('span', { class: 'default' }, '(not written)'));
-  if (kind === 'version') cell.append(' ', element('span', { class: 'value' }, `(${field.value})`));
-  if (kind === 'state') cell.append(' ', element('span', { class: 'value' }, field.on ? '(on)' : '(off)'));
+function shortText(text) {
+  if (text.length <= 200) return visible(text);
+  return element(
+    'span',
+    {},
+    visible(text.slice(0, 160)),
+    element('span', { class: 'elided' }, ` … ${text.length - 160} more characters`),
+  );
+}
+
+function fieldCell(read, kind) {
+  const shown = read.text === '' ? element('span', { class: 'empty' }, 'empty') : element('code', {}, shortText(read.text));
+  const cell = element('td', { class: kind === 'state' ? 'state-column' : undefined }, shown);
+  if (read.at === null && read.text !== '') cell.append(' ', element('span', { class: 'default' }, '(not written)'));
+  if (kind === 'version') cell.append(' ', element('span', { class: 'value' }, `(${read.value})`));
+  if (kind === 'state') cell.append(' ', element('span', { class: 'value' }, read.on ? '(on)' : '(off)'));
   return cell;
 }
 
 function recordCells(record) {
-  if (!record) return Array.from({ length: 5 }, () => element('td', {}, '—'));
+  if (!record)
+    return [0, 1, 2, 3, 4].map((i) => element('td', { class: i === 2 ? 'state-column' : undefined }, '—'));
   return [
-    quotedField(record.name),
-    quotedField(record.version, 'version'),
-    record.state ? quotedField(record.state, 'state') : element('td', { class: 'state-column' }, '—'),
-    quotedField(record.requiredName),
-    quotedField(record.requiredVersion, 'version'),
+    fieldCell(record.name),
+    fieldCell(record.version, 'version'),
+    record.state ? fieldCell(record.state, 'state') : element('td', { class: 'state-column' }, '—'),
+    fieldCell(record.requiredName),
+    fieldCell(record.requiredVersion, 'version'),
   ];
 }
 
-function shortText(text) {
-  if (text.length <= 200) return visible(text);
-  return element('span', {}, visible(text.slice(0, 160)), element('span', { class: 'elided' }, ` … ${text.length - 160} more characters`));
-}
-
 function entryRow(label, at, text, record, status, rowClass) {
-  const cells = recordCells(record);
-  if (cells[2].className !== 'state-column') cells[2].classList.add('state-column');
   return element(
     'tr',
     { class: rowClass },
     element('th', { scope: 'row' }, label),
     element('td', {}, at),
     element('td', {}, element('code', {}, shortText(text))),
-    ...cells,
+    ...recordCells(record),
     element('td', { class: 'status' }, status),
   );
 }
@@ -167,31 +180,11 @@ function entryRow(label, at, text, record, status, rowClass) {
 function renderEntries(texts, explanation, findings) {
   const body = $('entries').querySelector('tbody');
   body.replaceChildren();
-  const hasState = explanation.kind === 'OPTION';
-  $('entries').classList.toggle('no-state', !hasState);
-  const candidateRead = explanation.candidate !== null;
-  body.append(
-    entryRow(
-      'Candidate',
-      '—',
-      texts.candidate,
-      explanation.candidate,
-      candidateRead ? 'read' : 'not read',
-      candidateRead ? 'read' : 'unread',
-    ),
-  );
-  if (explanation.kind === 'SYSTEM' || explanation.installed) {
-    body.append(
-      entryRow(
-        'Installed',
-        '—',
-        texts.installed,
-        explanation.installed,
-        explanation.installed ? 'read' : 'not read',
-        explanation.installed ? 'read' : 'unread',
-      ),
-    );
-  }
+  $('entries').classList.toggle('no-state', explanation.kind !== 'OPTION');
+  const readOrNot = (record) => [record ? 'read' : 'not read', record ? 'read' : 'unread'];
+  body.append(entryRow('Candidate', '—', texts.candidate, explanation.candidate, ...readOrNot(explanation.candidate)));
+  if (explanation.kind === 'SYSTEM' || explanation.installed)
+    body.append(entryRow('Installed', '—', texts.installed, explanation.installed, ...readOrNot(explanation.installed)));
   const nameless = explanation.nameless;
   for (const entry of explanation.entries) {
     let status;
@@ -216,7 +209,8 @@ function renderEntries(texts, explanation, findings) {
   }
   const notes = [];
   if (nameless) {
-    const words = findings.find((f) => f.name === 'nameless-entry' && f.in === 'installed' && f.at === explanation.entries[nameless.position - 1]?.at);
+    const decider = explanation.entries[nameless.position - 1];
+    const words = findings.find((f) => f.name === 'nameless-entry' && f.in === 'installed' && f.at === decider?.at);
     notes.push(
       element('strong', {}, `Entry ${nameless.position} has no name and decides. `),
       words ? `lint: ${words.message}` : '',
@@ -234,24 +228,28 @@ function renderTexts(texts, explanation, findings) {
   list.replaceChildren();
   for (const which of ['candidate', 'installed', 'kind']) {
     const text = texts[which];
+    const charAt = byteIndex(text);
     const marks = findings
       .filter((finding) => finding.in === which)
+      .slice(0, kMarksShown)
       .map((finding) => {
-        const start = charIndexOfByte(text, finding.at);
+        const start = charAt(finding.at);
         let end = start + 1;
         const capped = explanation.capped.find((c) => c.in === which && c.at === finding.at);
-        if (finding.name === 'value-cap' && capped) end = charIndexOfByte(text, capped.at + capped.size);
+        if (finding.name === 'value-cap' && capped) end = charAt(capped.at + capped.size);
         if (finding.name === 'unknown-kind') end = Math.max(start + 1, text.length);
         return { start, end, label: `${finding.message} [${finding.name}]`, kind: finding.name };
       });
-    const title = which === 'installed' ? 'Installed' : which === 'kind' ? 'Kind' : 'Candidate';
+    const title = { candidate: 'Candidate', installed: 'Installed', kind: 'Kind' }[which];
     list.append(element('dt', {}, title), element('dd', {}, markedText(text, marks)));
   }
   const items = $('findings');
   items.replaceChildren();
   for (const finding of findings.slice(0, kMarksShown)) {
     const answered =
-      finding.name === 'byte-outside-set' && explanation.refused?.in === finding.in && explanation.refused?.at === finding.at;
+      finding.name === 'byte-outside-set' &&
+      explanation.refused?.in === finding.in &&
+      explanation.refused?.at === finding.at;
     items.append(
       element(
         'li',
@@ -269,52 +267,72 @@ function renderTexts(texts, explanation, findings) {
   if (findings.length > kMarksShown) items.append(element('li', {}, `and ${findings.length - kMarksShown} more findings`));
 }
 
+const kindNote = $('kind-note').textContent;
+
 // The note under a field whose text the call reads only up to a zero byte.
 function zeroNote(which, text) {
   const note = $(`${which}-note`);
   const zero = text.indexOf('\0');
   if (which === 'kind') {
-    note.textContent =
-      zero >= 0
-        ? 'The kind holds a zero byte: the call reads it only up to there.'
-        : 'Choose one of the six keywords, or type any text: the call matches it whole, and case counts.';
+    note.textContent = zero >= 0 ? 'The kind holds a zero byte: the call reads it only up to there.' : kindNote;
     return;
   }
   note.hidden = zero < 0;
-  if (zero >= 0) note.textContent = `A zero byte at offset ${brimsel.bytesOf(text.slice(0, zero)).length} ends the text: the call reads only what is before it.`;
+  if (zero >= 0)
+    note.textContent = `A zero byte at offset ${encoder.encode(text.slice(0, zero)).length} ends the text: the call reads only what is before it.`;
 }
 
 function texts() {
   return { candidate: field.candidate.value, installed: field.installed.value, kind: field.kind.value };
 }
 
-function showFailure(failure) {
-  $('failure').hidden = failure === null;
-  $('failure').textContent = failure === null ? '' : `Not answered: ${failure.message}`;
-}
-
-function updateCall() {
-  const now = texts();
-  $('kind-choice').value = keywords.includes(now.kind) ? now.kind : '';
-  for (const which of ['candidate', 'installed', 'kind']) zeroNote(which, now[which]);
-  let explanation;
-  let findings;
-  try {
-    explanation = brimsel.explain(now.candidate, now.installed, now.kind);
-    findings = brimsel.lintCall(now.candidate, now.installed, now.kind);
-  } catch (failure) {
-    showFailure(failure);
-    return;
-  }
-  showFailure(null);
-  // The texts that the call read: what is before a zero byte.
+// The texts that a call reads: what is before a zero byte.
+function readTexts(now) {
   const read = {};
   for (const which of ['candidate', 'installed', 'kind']) {
     const zero = now[which].indexOf('\0');
     read[which] = zero < 0 ? now[which] : now[which].slice(0, zero);
   }
+  return read;
+}
+
+function showFailure(failure) {
+  $('failure').hidden = failure === null;
+  $('failure').textContent = failure === null ? '' : `Not answered: ${failure}`;
+}
+
+let shownExplanation = '';
+
+// The explanation whole, or for a long one its start and end, with a button that shows it whole.
+function renderExplanation(text, whole = false) {
+  const pre = $('explanation');
+  const button = $('explanation-whole');
+  if (text.length <= kExplanationShown || whole) {
+    pre.textContent = text;
+    button.hidden = true;
+    return;
+  }
+  const head = text.slice(0, text.lastIndexOf('\n', kExplanationShown - kExplanationTail) + 1);
+  const tail = text.slice(text.indexOf('\n', text.length - kExplanationTail) + 1);
+  const hidden = text.slice(head.length, text.length - tail.length).split('\n').length - 1;
+  pre.replaceChildren(head, element('span', { class: 'elided' }, `… ${hidden} lines not shown …\n`), tail);
+  button.hidden = false;
+  button.textContent = `Show the whole explanation (${text.length} characters)`;
+}
+
+function updateCall(now, reply) {
+  $('kind-choice').value = keywords.includes(now.kind) ? now.kind : '';
+  for (const which of ['candidate', 'installed', 'kind']) zeroNote(which, now[which]);
+  if (reply.failure) {
+    showFailure(reply.failure);
+    return;
+  }
+  showFailure(null);
+  const { explanation, findings } = reply;
+  const read = readTexts(now);
+  shownExplanation = explanation.text;
   resultBadge(explanation.name, explanation.result, $('result'));
-  $('explanation').textContent = explanation.text;
+  renderExplanation(explanation.text);
   renderTexts(read, explanation, findings);
   renderEntries(read, explanation, findings);
 }
@@ -329,28 +347,56 @@ function parseErrors(errors) {
 }
 
 function markedLine(line, findings) {
-  const marks = findings.map((finding) => {
-    const start = charIndexOfByte(line, finding.column - 1);
+  const charAt = byteIndex(line);
+  const marks = findings.slice(0, kMarksShown).map((finding) => {
+    const start = charAt(finding.column - 1);
     return { start, end: start + 1, label: `${finding.message} [${finding.name}]`, kind: finding.name };
   });
   return markedText(line, marks);
 }
 
-function updateCatalogue() {
-  const text = field.catalogue.value;
-  let answers;
-  let linted;
-  try {
-    answers = brimsel.batch(text);
-    linted = brimsel.lint(text);
-  } catch (failure) {
-    $('catalogue-summary').textContent = `Not answered: ${failure.message}`;
+function answerCell(number, answer, malformed) {
+  if (answer) {
+    const result = results[answer.name] ?? results.RESULT_UNKNOWN;
+    return element(
+      'td',
+      { class: `answer ${resultClass(answer.name)}` },
+      element('span', { class: 'result-symbol', 'aria-hidden': 'true' }, result.symbol),
+      ' ',
+      `${answer.result}\t${answer.name}`,
+    );
+  }
+  if (malformed.has(number))
+    return element('td', { class: 'answer malformed' }, element('strong', {}, 'malformed: '), malformed.get(number));
+  return element('td', { class: 'answer none' }, 'no call');
+}
+
+function findingList(findings) {
+  const list = element('ul', { class: 'findings' });
+  for (const finding of findings)
+    list.append(
+      element(
+        'li',
+        { class: finding.name },
+        element('span', { class: 'where' }, `${finding.line}:${finding.column}:`),
+        ' ',
+        `warning: ${finding.message} `,
+        element('span', { class: 'hazard' }, `[${finding.name}]`),
+      ),
+    );
+  return list;
+}
+
+function updateCatalogue(text, reply) {
+  if (reply.failure) {
+    $('catalogue-summary').textContent = `Not answered: ${reply.failure}`;
     return;
   }
-  const answerOf = new Map(answers.answers.map((answer) => [answer.line, answer]));
-  const malformed = parseErrors(answers.errors);
+  const { batch, lint } = reply;
+  const answerOf = new Map(batch.answers.map((answer) => [answer.line, answer]));
+  const malformed = parseErrors(batch.errors);
   const findingsOf = new Map();
-  for (const finding of linted.findings) {
+  for (const finding of lint.findings) {
     if (!findingsOf.has(finding.line)) findingsOf.set(finding.line, []);
     findingsOf.get(finding.line).push(finding);
   }
@@ -361,61 +407,33 @@ function updateCatalogue() {
   const shown = Math.min(lines.length, kCatalogueRowsShown);
   for (let index = 0; index < shown; index++) {
     const number = index + 1;
-    const line = lines[index];
-    const answer = answerOf.get(number);
     const findings = findingsOf.get(number) ?? [];
-    let answerCell;
-    if (answer) {
-      const result = results[answer.name] ?? results.RESULT_UNKNOWN;
-      answerCell = element(
-        'td',
-        { class: `answer ${answer.name.toLowerCase().replaceAll('_', '-')}` },
-        element('span', { class: 'result-symbol', 'aria-hidden': 'true' }, result.symbol),
-        ' ',
-        `${answer.result}\t${answer.name}`,
-      );
-    } else if (malformed.has(number)) {
-      answerCell = element('td', { class: 'answer malformed' }, element('strong', {}, 'malformed: '), malformed.get(number));
-    } else {
-      answerCell = element('td', { class: 'answer none' }, 'no call');
-    }
-    const findingList = element('ul', { class: 'findings' });
-    for (const finding of findings)
-      findingList.append(
-        element(
-          'li',
-          { class: finding.name },
-          element('span', { class: 'where' }, `${finding.line}:${finding.column}`),
-          ' ',
-          `warning: ${finding.message} `,
-          element('span', { class: 'hazard' }, `[${finding.name}]`),
-        ),
-      );
     body.append(
       element(
         'tr',
         { class: findings.length > 0 ? 'has-findings' : undefined },
         element('th', { scope: 'row' }, number),
-        element('td', {}, element('code', {}, markedLine(line, findings))),
-        answerCell,
-        element('td', {}, findings.length > 0 ? findingList : ''),
+        element('td', {}, element('code', {}, markedLine(lines[index], findings))),
+        answerCell(number, answerOf.get(number), malformed),
+        element('td', {}, findings.length > 0 ? findingList(findings) : ''),
       ),
     );
   }
   $('catalogue-more').hidden = lines.length <= shown;
   $('catalogue-more').textContent = `${lines.length - shown} more lines are answered but not listed.`;
-  const calls = answers.answers.length;
+  const calls = batch.answers.length;
+  const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
   $('catalogue-summary').textContent =
-    `${calls} call${calls === 1 ? '' : 's'} answered, ${malformed.size} malformed line${malformed.size === 1 ? '' : 's'}, ` +
-    `${linted.findings.length} finding${linted.findings.length === 1 ? '' : 's'} (lint exit status ${linted.status}).`;
+    `${plural(calls, 'call')} answered, ${plural(malformed.size, 'malformed line')}, ` +
+    `${plural(lint.findings.length, 'finding')} (lint exit status ${lint.status}).`;
 }
 
-// The state in the fragment: nothing leaves the page.
+// The state lives in the fragment, which no request carries.
+const fragmentKeys = { candidate: 'c', installed: 'i', kind: 'k', catalogue: 'catalogue' };
+
 function wellFormed(text) {
   return typeof text.toWellFormed === 'function' ? text.toWellFormed() : text.replace(/[\ud800-\udfff]/gu, '\ufffd');
 }
-
-const fragmentKeys = { candidate: 'c', installed: 'i', kind: 'k', catalogue: 'catalogue' };
 
 function fragment() {
   return (
@@ -425,8 +443,6 @@ function fragment() {
       .join('&')
   );
 }
-
-const kLinkMax = 1 << 20;
 
 function updateShare() {
   const hash = fragment();
@@ -459,19 +475,52 @@ function restore() {
   return any;
 }
 
-let callPending = false;
-let cataloguePending = false;
+// One request at a time goes to the worker; texts typed meanwhile wait for its answer, and only the
+// latest of them are sent. The page is busy (data-busy) until the latest texts are answered.
+const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+let workerReady = false;
+let inFlight = null;
+let callWaiting = false;
+let catalogueWaiting = false;
 let sharePending = null;
 
-function schedule(call, catalogue) {
-  callPending ||= call;
-  cataloguePending ||= catalogue;
-  requestAnimationFrame(() => {
-    if (callPending) updateCall();
-    if (cataloguePending) updateCatalogue();
-    callPending = false;
-    cataloguePending = false;
+function send() {
+  if (!workerReady || inFlight !== null || (!callWaiting && !catalogueWaiting)) return;
+  inFlight = { texts: texts(), catalogue: catalogueWaiting ? field.catalogue.value : undefined };
+  worker.postMessage({
+    call: callWaiting ? [inFlight.texts.candidate, inFlight.texts.installed, inFlight.texts.kind] : undefined,
+    catalogue: inFlight.catalogue,
   });
+  callWaiting = false;
+  catalogueWaiting = false;
+}
+
+worker.onmessage = ({ data }) => {
+  if (data.ready) {
+    workerReady = true;
+    send();
+    return;
+  }
+  const request = inFlight;
+  inFlight = null;
+  // An answer to texts changed since is not shown: the newer texts go next.
+  if (data.call && !callWaiting) updateCall(request.texts, data.call);
+  if (data.catalogue && !catalogueWaiting) updateCatalogue(request.catalogue, data.catalogue);
+  if (callWaiting || catalogueWaiting) {
+    send();
+  } else {
+    delete document.documentElement.dataset.busy;
+    document.documentElement.dataset.ready = 'true';
+  }
+};
+
+worker.onerror = (event) => showFailure(`the page's worker failed: ${event.message}`);
+
+function schedule(call, catalogue) {
+  callWaiting ||= call;
+  catalogueWaiting ||= catalogue;
+  document.documentElement.dataset.busy = 'true';
+  send();
   clearTimeout(sharePending);
   sharePending = setTimeout(updateShare, 250);
 }
@@ -513,16 +562,11 @@ $('copy-link').addEventListener('click', async () => {
     $('share-note').textContent = 'Copy the link from the address bar.';
   }
 });
+$('explanation-whole').addEventListener('click', () => renderExplanation(shownExplanation, true));
 window.addEventListener('hashchange', () => {
-  if (location.hash === fragment()) return;
-  if (restore()) {
-    updateCall();
-    updateCatalogue();
-  }
+  if (location.hash !== fragment() && restore()) schedule(true, true);
 });
 
 if (!restore()) for (const which of Object.keys(defaults)) field[which].value = defaults[which];
-updateCall();
-updateCatalogue();
 updateShare();
-document.documentElement.dataset.ready = 'true';
+schedule(true, true);
