@@ -71,7 +71,7 @@ function byteIndex(text) {
 }
 
 // Control bytes show as their escapes, boxed, so that a tab or a newline can be seen and marked.
-const controlNames = { 0x09: ['\\t', 'tab'], 0x0a: ['\\n', 'newline'], 0x0d: ['\\r', 'carriage return'] };
+const controlNames = { 0x09: ['⇥', 'tab'], 0x0a: ['↵', 'newline'], 0x0d: ['\\r', 'carriage return'] };
 
 function visible(text) {
   const out = document.createDocumentFragment();
@@ -177,6 +177,12 @@ function entryRow(label, at, text, record, status, rowClass) {
   );
 }
 
+// Each cell names its column, for the stacked rows of a narrow screen.
+function labelCells(table) {
+  const names = [...table.querySelectorAll('thead th')].map((th) => th.textContent);
+  for (const row of table.tBodies[0].rows) [...row.cells].forEach((cell, i) => (cell.dataset.label = names[i]));
+}
+
 function renderEntries(texts, explanation, findings) {
   const body = $('entries').querySelector('tbody');
   body.replaceChildren();
@@ -219,6 +225,7 @@ function renderEntries(texts, explanation, findings) {
   }
   if (explanation.entryCount > explanation.entries.length)
     notes.push(` The list holds ${explanation.entryCount} entries; the first ${explanation.entries.length} are listed.`);
+  labelCells($('entries'));
   $('entries-note').hidden = notes.length === 0;
   $('entries-note').replaceChildren(...notes);
 }
@@ -419,6 +426,7 @@ function updateCatalogue(text, reply) {
       ),
     );
   }
+  labelCells($('catalogue-lines'));
   $('catalogue-more').hidden = lines.length <= shown;
   $('catalogue-more').textContent = `${lines.length - shown} more lines are answered but not listed.`;
   const calls = batch.answers.length;
