@@ -1,5 +1,8 @@
 // brimsel.wasm through its JavaScript module answers and words every call as the native tool does.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import * as brimsel from '../module/brimsel.js';
@@ -12,6 +15,7 @@ import {
   nativeLint,
   nativeLintJson,
   nativeValue,
+  root,
 } from './native.js';
 
 const latin1 = (text) => Buffer.from(text, 'latin1');
@@ -233,4 +237,36 @@ test('texts are cut at a zero byte, null texts count as empty, and megabytes are
   const long = brimsel.explain('CORE ' + '1'.repeat(1 << 20), 'CORE 1.0', 'SYSTEM');
   assert.equal(long.capped.length, 1);
   assert.equal(long.name, 'RESULT_APPLY');
+});
+
+function npm(args, cwd) {
+  const done = spawnSync('npm', args, { cwd, encoding: 'utf8' });
+  assert.equal(done.status, 0, `npm ${args.join(' ')}: ${done.stderr}`);
+  return done.stdout;
+}
+
+test('npm pack makes a package, of the project\'s version, that Node installs offline and imports', () => {
+  const module = path.join(root, 'web/module');
+  const { version } = JSON.parse(readFileSync(path.join(module, 'package.json'), 'utf8'));
+  const project = /project\(Brimsel VERSION ([0-9.]+)/.exec(readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8'))[1];
+  assert.equal(version, project);
+  const scratch = path.join(root, 'build/web/pack');
+  rmSync(scratch, { recursive: true, force: true });
+  mkdirSync(path.join(scratch, 'consumer'), { recursive: true });
+  const [packed] = JSON.parse(npm(['pack', '--json', '--pack-destination', scratch], module));
+  assert.deepEqual(packed.files.map((file) => file.path).sort(), [
+    'brimsel.d.ts',
+    'brimsel.js',
+    'brimsel.wasm',
+    'package.json',
+  ]);
+  writeFileSync(path.join(scratch, 'consumer/package.json'), '{"name":"consumer","private":true,"type":"module"}\n');
+  npm(['install', '--offline', '--no-audit', '--no-fund', path.join(scratch, packed.filename)], path.join(scratch, 'consumer'));
+  const script =
+    "import { check, explain } from 'brimsel'; " +
+    "console.log(check('CORE 1.2', 'CORE 1.0', 'SYSTEM').name, explain('Foo-1.2', 'Foo-1.1', 'ADD-IN').lines.at(-1));";
+  const done = spawnSync(process.execPath, ['--input-type=module', '-e', script], { cwd: path.join(scratch, 'consumer'), encoding: 'utf8' });
+  assert.equal(done.status, 0, done.stderr);
+  const expected = nativeExplain('Foo-1.2', 'Foo-1.1', 'ADD-IN').out.trim().split('\n');
+  assert.equal(done.stdout, `${nativeExplain('CORE 1.2', 'CORE 1.0', 'SYSTEM').out.split(' ')[0]} ${expected.at(-1)}\n`);
 });
