@@ -53,7 +53,7 @@ TYPED_TEST(ByteScanTest, MarksEveryShortTextAsAByteByByteScan) {
     }
     SCOPED_TRACE("random texts up to a window over every byte but zero, at every start within a block");
     std::mt19937 random(5u);
-    std::uniform_int_distribution<std::size_t> length(0, kMarkedTextMax);
+    std::uniform_int_distribution<std::size_t> length(0, kWindowBytes);
     std::uniform_int_distribution<int> anyByte(1, 255);
     for (int n = 0; n < 2000; ++n) {
         std::string text(length(random), ' ');
@@ -70,7 +70,7 @@ constexpr char kFillers[] = {'a', '\x80', '\xff', '\0', '&' ^ 1, '\xA6'};
 
 TYPED_TEST(ByteScanTest, FindsAByteAtEveryLengthAndPosition) {
     for (const char filler : kFillers) {
-        for (std::size_t size = 0; size <= 3 * kMarkedTextMax + 5; ++size) {
+        for (std::size_t size = 0; size <= 3 * kWindowBytes + 5; ++size) {
             for (std::size_t at = 0; at <= size; ++at) {
                 std::string text(size, filler);
                 if (at < size) text[at] = '&';
@@ -85,7 +85,7 @@ TYPED_TEST(ByteScanTest, FindsAByteAtEveryLengthAndPosition) {
 
 TYPED_TEST(ByteScanTest, FindsTheFirstByteOutsideAtEveryLengthAndPosition) {
     for (const char outside : {'/', '\x80', '\0', '\xff'}) {
-        for (std::size_t size = 0; size <= 3 * kMarkedTextMax + 5; ++size) {
+        for (std::size_t size = 0; size <= 3 * kWindowBytes + 5; ++size) {
             for (std::size_t at = 0; at <= size; ++at) {
                 std::string text(size, 'a');
                 if (size > 0) text[size / 2] = '-';

@@ -47,7 +47,7 @@ void ExpectWalk(const std::string& list) {
                 EXPECT_EQ(entry.marks[k], ReferenceMarks(expected, kInner[k]))
                     << "list [" << list << "] entry " << index << " byte " << kInner[k];
         } else {
-            EXPECT_GE(entry.text.size(), kMarkedTextMax) << "list [" << list << "] entry " << index;
+            EXPECT_GE(entry.text.size(), kWindowBytes) << "list [" << list << "] entry " << index;
         }
         // A walk that stops here tests the rest of the list for the answer.
         EXPECT_EQ(walk.RestHoldsAll(), !anyOutside) << "list [" << list << "] after entry " << index;

@@ -78,7 +78,7 @@ TEST(PlainReaderTest, TextsUpToTheMarkedLengthReadAsTheRulesReadThem) {
     // Mostly letters, so that the delimiters fall anywhere in the text and the shapes stay well formed.
     std::mt19937 random(7u);
     std::uniform_int_distribution<std::size_t> pick(0, 3 * kAlphabet.size());
-    for (const std::size_t length : {std::size_t{20}, kMarkedTextMax - 2, kMarkedTextMax - 1, kMarkedTextMax}) {
+    for (const std::size_t length : {std::size_t{20}, kWindowBytes - 2, kWindowBytes - 1, kWindowBytes}) {
         SCOPED_TRACE(testing::Message() << "random texts of length " << length);
         for (int n = 0; n < 3000; ++n) {
             std::string text(length, 'a');
@@ -104,7 +104,7 @@ TEST(PlainCutTest, AcceptsNoDelimiterOrOneInsideTheSpan) {
         {0b10000, kNone, 5, false, 0},    {0b1010, kNone, 5, false, 0},   {0b100000, kNone, 5, true, 5},
         {0b0, 2, 6, true, 6},             {0b10000, 2, 6, true, 4},       {0b100, 2, 6, false, 0},
         {0b100000, 2, 6, false, 0},       {0b110000, 2, 6, false, 0},     {0b11, 2, 6, true, 6},
-        {Mask{1} << (kMarkedTextMax - 2), kNone, kMarkedTextMax, true, kMarkedTextMax - 2},
+        {Mask{1} << (kWindowBytes - 2), kNone, kWindowBytes, true, kWindowBytes - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "marks " << c.marks << " begin " << static_cast<long long>(c.begin) << " end "

@@ -40,7 +40,7 @@ constexpr ParseStatus AssignAddin(AddinRecord& record, const LeadingPieces<2>& p
 // name or version piece).
 ParseStatus ParseAddinText(AddinRecord& record, std::string_view text) noexcept;
 
-// The marks of "&", " " and "-" in a text of at most kMarkedTextMax bytes.
+// The marks of "&", " " and "-" in a text of at most kWindowBytes bytes.
 using AddinMarks = std::array<Mask, 3>;
 
 // As ParseAddinText; for a short text whose marks were made already (marks not null), the plain shape

@@ -46,7 +46,7 @@ constexpr ParseStatus AssignOption(OptionRecord& record, const LeadingPieces<2>&
 // name or version piece).
 ParseStatus ParseOptionText(OptionRecord& record, std::string_view text) noexcept;
 
-// The marks of "&", " ", "=" and "-" in a text of at most kMarkedTextMax bytes.
+// The marks of "&", " ", "=" and "-" in a text of at most kWindowBytes bytes.
 using OptionMarks = std::array<Mask, 4>;
 
 // As ParseOptionText; for a short text whose marks were made already (marks not null), the plain shape

@@ -9,7 +9,7 @@
 #include "shared/parse_status.h"
 #include "shared/trace.h"
 #include "text/byte_set.h"
-#include "text/text_marks.h"
+#include "text/tested_text.h"
 
 namespace brimsel {
 

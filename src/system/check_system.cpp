@@ -12,7 +12,7 @@
 #include "text/byte_set.h"
 #include "text/digit_value.h"
 #include "text/same_text.h"
-#include "text/text_marks.h"
+#include "text/tested_text.h"
 
 namespace brimsel {
 namespace {

@@ -30,7 +30,7 @@ constexpr ParseStatus AssignSystem(SystemRecord& record, const LeadingPieces<2>&
 // A text of any length, cut by SplitText; kRead, or how the text is malformed.
 ParseStatus ParseSystemText(SystemRecord& record, std::string_view text) noexcept;
 
-// The marks of "&" and " " in a text of at most kMarkedTextMax bytes.
+// The marks of "&" and " " in a text of at most kWindowBytes bytes.
 using SystemMarks = std::array<Mask, 2>;
 
 // As ParseSystemText; for a short text whose marks were made already (marks not null), the plain shape

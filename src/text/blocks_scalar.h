@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "text/byte_set.h"
-#include "text/load.h"
+#include "text/word.h"
 #include "text/mask.h"
 
 namespace brimsel {
@@ -47,7 +47,7 @@ struct ScalarBlocks {
         return lanes;
     }
 
-    // Calls visit(block, where) for words that cover a text of at most kMarkedTextMax bytes, loading no
+    // Calls visit(block, where) for words that cover a text of at most kWindowBytes bytes, loading no
     // byte outside it; where(lanes) places a word's lane bits at the text's positions.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {

@@ -1,16 +1,16 @@
 // The one byte scan: a text's delimiter marks and its bytes outside a set, or a byte's first place, by blocks.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "text/blocks_scalar.h"
-#include "text/load.h"
 #include "text/byte_set.h"
 #include "text/mask.h"
+#include "text/slice.h"
+#include "text/text_marks.h"
 
 #if defined(__SSE2__)
 #include "text/x86/blocks_sse2.h"
@@ -24,17 +24,10 @@
 
 namespace brimsel {
 
-// Bit i of marks[k] is set when byte i is the k-th delimiter; bit i of outside when it is outside the set.
-template <std::size_t N>
-struct TextMarks {
-    Mask outside = 0;
-    std::array<Mask, N> marks{};
-};
-
 // The scans over one kind of block: Sse2Blocks or ScalarBlocks.
 template <class Blocks>
 struct ByteScan {
-    // A text of at most kMarkedTextMax bytes in one scan.
+    // A text of at most kWindowBytes bytes in one scan.
     template <const ByteSet& Set, char... Delimiters>
     [[gnu::always_inline]] static TextMarks<sizeof...(Delimiters)> Mark(std::string_view text) noexcept {
         TextMarks<sizeof...(Delimiters)> out;
@@ -52,9 +45,9 @@ struct ByteScan {
     // The position of the first byte for which lanes(block) has a bit, in a text of any length, or npos.
     template <class Lanes>
     static std::size_t First(std::string_view text, Lanes lanes) noexcept {
-        for (std::size_t start = 0; start < text.size(); start += kMarkedTextMax) {
+        for (std::size_t start = 0; start < text.size(); start += kWindowBytes) {
             Mask found = 0;
-            Blocks::VisitBlocks(Piece(text, start, start + kMarkedTextMax < text.size() ? start + kMarkedTextMax : text.size()),
+            Blocks::VisitBlocks(Slice(text, start, start + kWindowBytes < text.size() ? start + kWindowBytes : text.size()),
                                 [&found, &lanes](const typename Blocks::Block& block, auto where) noexcept {
                                     found |= where(lanes(block));
                                 });
@@ -82,7 +75,7 @@ using NativeScan = ByteScan<Sse2Blocks>;
 using NativeScan = ByteScan<ScalarBlocks>;
 #endif
 
-// Where each delimiter stands in a text of at most kMarkedTextMax bytes, and which bytes lie outside the set.
+// Where each delimiter stands in a text of at most kWindowBytes bytes, and which bytes lie outside the set.
 template <const ByteSet& Set, char... Delimiters>
 [[gnu::always_inline]] inline TextMarks<sizeof...(Delimiters)> MarkText(std::string_view text) noexcept {
     return NativeScan::Mark<Set, Delimiters...>(text);

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "text/byte_scan.h"
-#include "text/mask.h"
 #include "text/byte_set.h"
-#include "text/load.h"
+#include "text/mask.h"
+#include "text/slice.h"
+#include "text/text_marks.h"
 
 namespace brimsel {
 
@@ -49,8 +50,8 @@ public:
             next_ = 1;
             return ListStep::kEntry;
         }
-        const std::size_t index = next_ / kMarkedTextMax;
-        const std::size_t shift = next_ % kMarkedTextMax;
+        const std::size_t index = next_ / kWindowBytes;
+        const std::size_t shift = next_ % kWindowBytes;
         if (!ReachCurrent(index)) return ListStep::kOutside;
         // The marks of the window's bytes from next_ on, then of as many of the next window's as fill a mask.
         std::array<Mask, 1 + sizeof...(Inner)> view;
@@ -58,11 +59,11 @@ public:
         if (view[0] == 0 && WindowEnd(index) < list_.size()) {
             if (shift == 0) return NextLong(entry);
             if (!ReachFollowing()) return ListStep::kOutside;
-            for (std::size_t k = 0; k < view.size(); ++k) view[k] |= following_.marks[k] << (kMarkedTextMax - shift);
-            if (view[0] == 0 && next_ + kMarkedTextMax < list_.size()) return NextLong(entry);
+            for (std::size_t k = 0; k < view.size(); ++k) view[k] |= following_.marks[k] << (kWindowBytes - shift);
+            if (view[0] == 0 && next_ + kWindowBytes < list_.size()) return NextLong(entry);
         }
         const std::size_t size = view[0] == 0 ? end_ - next_ : static_cast<std::size_t>(std::countr_zero(view[0]));
-        entry.text = Piece(list_, next_, next_ + size);
+        entry.text = Slice(list_, next_, next_ + size);
         for (std::size_t k = 0; k < entry.marks.size(); ++k) entry.marks[k] = view[k + 1] & LowBits(size);
         entry.marked = true;
         next_ += size + 1;
@@ -70,7 +71,7 @@ public:
     }
 
     // Whether the bytes behind the ones tested so far are all in the set.
-    bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(Piece(list_, tested_, list_.size())); }
+    bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(Slice(list_, tested_, list_.size())); }
 
 private:
     static constexpr std::size_t kNone = ~std::size_t{0};
@@ -78,7 +79,7 @@ private:
     static constexpr std::size_t kTailBlock = 16;
 
     std::size_t WindowEnd(std::size_t index) const noexcept {
-        const std::size_t end = (index + 1) * kMarkedTextMax;
+        const std::size_t end = (index + 1) * kWindowBytes;
         return end < list_.size() ? end : list_.size();
     }
 
@@ -99,19 +100,19 @@ private:
     }
 
     [[gnu::always_inline]] bool Mark(std::size_t index, TextMarks<1 + sizeof...(Inner)>& window) noexcept {
-        const std::size_t start = index * kMarkedTextMax;
+        const std::size_t start = index * kWindowBytes;
         const std::size_t end = WindowEnd(index);
-        if (end - start == kMarkedTextMax) {
+        if (end - start == kWindowBytes) {
             // Apart from the others, so that the scan of a full window knows its size and tests none.
-            window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
+            window = MarkText<Set, Separator, Inner...>(Slice(list_, start, end));
         } else if (index > 0 && end - start < kTailBlock) {
             // One block load and a shift, where the scan of a short text would piece it together.
-            window = MarkText<Set, Separator, Inner...>(Piece(list_, end - kTailBlock, end));
+            window = MarkText<Set, Separator, Inner...>(Slice(list_, end - kTailBlock, end));
             const std::size_t drop = kTailBlock - (end - start);
             window.outside >>= drop;
             for (Mask& marks : window.marks) marks >>= drop;
         } else {
-            window = MarkText<Set, Separator, Inner...>(Piece(list_, start, end));
+            window = MarkText<Set, Separator, Inner...>(Slice(list_, start, end));
         }
         if (end > tested_) tested_ = end;
         return window.outside == 0;
@@ -119,14 +120,14 @@ private:
 
     // An entry of a window's length or more, found and tested on its own.
     ListStep NextLong(Entry& entry) noexcept {
-        const std::size_t found = FindByte(Piece(list_, next_, end_), Separator);
+        const std::size_t found = FindByte(Slice(list_, next_, end_), Separator);
         const std::size_t size = found == std::string_view::npos ? end_ - next_ : found;
         const std::size_t through = next_ + size;
         if (through > tested_) {
-            if (!HoldsAll<Set>(Piece(list_, tested_, through))) return ListStep::kOutside;
+            if (!HoldsAll<Set>(Slice(list_, tested_, through))) return ListStep::kOutside;
             tested_ = through;
         }
-        entry.text = Piece(list_, next_, next_ + size);
+        entry.text = Slice(list_, next_, next_ + size);
         entry.marked = false;
         next_ = through + 1;
         return ListStep::kEntry;

@@ -14,11 +14,11 @@ using Mask = std::uint32_t;
 #endif
 
 // The longest text that one mask covers: a window.
-inline constexpr std::size_t kMarkedTextMax = sizeof(Mask) * 8;
+inline constexpr std::size_t kWindowBytes = sizeof(Mask) * 8;
 
-// Bits 0 to count - 1; count <= kMarkedTextMax.
+// Bits 0 to count - 1; count <= kWindowBytes.
 constexpr Mask LowBits(std::size_t count) noexcept {
-    return count >= kMarkedTextMax ? ~Mask{0} : (Mask{1} << count) - 1;
+    return count >= kWindowBytes ? ~Mask{0} : (Mask{1} << count) - 1;
 }
 
 }  // namespace brimsel

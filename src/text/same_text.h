@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "text/load.h"
+#include "text/word.h"
 
 namespace brimsel {
 

@@ -18,10 +18,10 @@ struct LeadingPieces {
 };
 
 // The pieces of a text cut at every delimiter, trailing empty pieces dropped; a text with no
-// delimiter is one piece, even when empty. Pieces are views into the text, made on demand.
-class Pieces {
+// delimiter is one piece, even when empty. The pieces are views into the text, made on demand.
+class SplitPieces {
 public:
-    Pieces(std::string_view text, std::string_view delimiters) noexcept : delimiters_(delimiters) {
+    SplitPieces(std::string_view text, std::string_view delimiters) noexcept : delimiters_(delimiters) {
         // Trailing delimiters only end empty pieces, so one backward look replaces a forward scan.
         std::size_t end = text.size();
         while (end > 0 && IsDelimiter(text[end - 1])) --end;
@@ -41,7 +41,7 @@ public:
         using reference = std::string_view;
 
         iterator() = default;
-        iterator(const Pieces* owner, std::string_view rest) noexcept : owner_(owner), rest_(rest) {
+        iterator(const SplitPieces* owner, std::string_view rest) noexcept : owner_(owner), rest_(rest) {
             Cut();
         }
 
@@ -70,7 +70,7 @@ public:
             piece_ = std::string_view(rest_.data(), cut_ == std::string_view::npos ? rest_.size() : cut_);
         }
 
-        const Pieces* owner_ = nullptr;
+        const SplitPieces* owner_ = nullptr;
         std::string_view rest_;
         std::string_view piece_;
         std::size_t cut_ = std::string_view::npos;
@@ -116,8 +116,8 @@ private:
     bool any_ = true;
 };
 
-inline Pieces SplitText(std::string_view text, std::string_view delimiters) noexcept {
-    return Pieces(text, delimiters);
+inline SplitPieces SplitText(std::string_view text, std::string_view delimiters) noexcept {
+    return SplitPieces(text, delimiters);
 }
 
 // The first two pieces of a text cut at one delimiter byte.

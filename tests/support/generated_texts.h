@@ -29,10 +29,10 @@ inline std::vector<std::string> AllTexts(std::string_view alphabet, std::size_t 
     return texts;
 }
 
-// Bit i set where text[i] is the byte, for the first kMarkedTextMax bytes.
+// Bit i set where text[i] is the byte, for the first kWindowBytes bytes.
 inline Mask ReferenceMarks(std::string_view text, char byte) {
     Mask marks = 0;
-    for (std::size_t i = 0; i < text.size() && i < kMarkedTextMax; ++i)
+    for (std::size_t i = 0; i < text.size() && i < kWindowBytes; ++i)
         if (text[i] == byte) marks |= Mask{1} << i;
     return marks;
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "cli/fields/lint_fields.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 namespace {
@@ -27,8 +27,8 @@ std::optional<CompareOperator> OperatorOf(std::string_view word) noexcept {
 }
 
 bool CompareVersions(std::string_view a, CompareOperator relation, std::string_view b) noexcept {
-    const std::int32_t left = VersionValue(a);
-    const std::int32_t right = VersionValue(b);
+    const std::int32_t left = DigitValue(a);
+    const std::int32_t right = DigitValue(b);
     switch (relation) {
         case CompareOperator::kLess: return left < right;
         case CompareOperator::kLessOrEqual: return left <= right;
@@ -41,9 +41,9 @@ bool CompareVersions(std::string_view a, CompareOperator relation, std::string_v
 }
 
 std::string DescribeValue(std::string_view version) {
-    const std::int32_t value = VersionValue(version);
+    const std::int32_t value = DigitValue(version);
     std::string line = std::to_string(value);
-    if (value == VersionValueCap())
+    if (value == kDigitValueMax)
         line += " (the cap: more digits count the same, and no version counts above it)";
     else if (version.find_first_of("0123456789") == std::string_view::npos)
         line += " (no digits)";

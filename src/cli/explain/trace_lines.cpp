@@ -23,7 +23,7 @@ void AppendByte(std::string& out, std::string_view text, std::size_t offset) {
 // rest is the list from the first entry behind a nameless one on, at offset `from` of the list.
 void AppendNameless(std::string& out, std::string_view rest, std::int64_t from) {
     // An empty rest holds no entry, though SplitText would give it one empty piece.
-    const Pieces entries = SplitText(rest, ",");
+    const SplitPieces entries = SplitText(rest, ",");
     const auto behind = rest.empty() ? std::size_t{0} : static_cast<std::size_t>(std::distance(entries.begin(), entries.end()));
     out += NamelessEntryWords(behind);
     if (behind == 0) return;

@@ -14,7 +14,6 @@
 #include "system/parse_system_text.h"
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
-#include "text/digit_value.h"
 #include "text/split_text.h"
 
 namespace brimsel::cli {
@@ -117,10 +116,6 @@ std::string KindKeywords() {
     }
     return keywords;
 }
-
-std::int32_t VersionValue(std::string_view version) noexcept { return DigitValue(version); }
-
-std::int32_t VersionValueCap() noexcept { return kDigitValueMax; }
 
 TextFields ReadCandidateFields(TextKind kind, std::string_view text) {
     if (const std::size_t outside = FirstOutside(kind, false, text); outside != std::string_view::npos)

@@ -1,9 +1,8 @@
 // The fields of a kind's version text as the library reads them, for lint; the one place that
-// reaches into the library's parsers, byte sets and digit values.
+// reaches into the library's parsers and byte sets.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +20,6 @@ const char* KindName(TextKind kind) noexcept;
 
 // The six keywords, comma-separated, in the order of the kind table.
 std::string KindKeywords();
-
-// A version's digit value, as the checks compare it, and the value where it stops.
-std::int32_t VersionValue(std::string_view version) noexcept;
-std::int32_t VersionValueCap() noexcept;
 
 enum class TextStatus { kRead, kOutside, kMalformed };
 

@@ -2,6 +2,7 @@
 #include "cli/lint/lint_history.h"
 
 #include "cli/io/escapes.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 std::string PartLayout(std::string_view version) {
@@ -55,7 +56,7 @@ void ReleaseHistory::Add(TextKind kind, std::string_view name, std::string_view 
     const std::uint64_t release = TextHash{}(key_) * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
     if (!seen_.Insert(release)) return;
     auto found = names_.find(key_);
-    const std::int32_t value = VersionValue(version);
+    const std::int32_t value = DigitValue(version);
     if (found == names_.end()) {
         NameHistory& history = names_[key_];
         history.first = Release{std::string(version), value, place};

@@ -7,6 +7,7 @@
 #include "cli/io/escapes.h"
 #include "cli/words/hazard_words.h"
 #include "cli/lint/lint_finding.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 namespace {
@@ -77,13 +78,13 @@ public:
                 Add(base + OffsetIn(fields.requirement, part) + stray, "requirement-space",
                     Label() + "'s requirement " + QuotedText(fields.requirement) + " reads as name " +
                         QuotedText(fields.requiredName) + ", version " + QuotedText(fields.requiredVersion) + " (" +
-                        std::to_string(VersionValue(fields.requiredVersion)) + ") because of a stray space");
+                        std::to_string(DigitValue(fields.requiredVersion)) + ") because of a stray space");
         }
     }
 
 private:
     void Capped(std::string_view version, bool present, std::string_view part, std::size_t base, const char* what) {
-        if (!present || VersionValue(version) != VersionValueCap()) return;
+        if (!present || DigitValue(version) != kDigitValueMax) return;
         Add(base + OffsetIn(version, part), "value-cap", Label() + "'s " + what + CappedValueWords(version));
     }
 

@@ -3,11 +3,12 @@
 
 #include "cli/io/escapes.h"
 #include "cli/fields/lint_fields.h"
+#include "text/digit_value.h"
 
 namespace brimsel::cli {
 
 std::string CappedValueWords(std::string_view version) {
-    return QuotedText(version) + " counts as " + std::to_string(VersionValueCap()) +
+    return QuotedText(version) + " counts as " + std::to_string(kDigitValueMax) +
            ", the cap: every version with more digits counts the same, and none is newer";
 }
 

@@ -77,7 +77,7 @@ struct Sse2Blocks {
 
     static __m128i Load8(const char* at) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); }
 
-    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most kMarkedTextMax bytes,
+    // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most kWindowBytes bytes,
     // loading no byte outside it; where(lanes) places a block's lane bits at the text's positions.
     template <class Visit>
     [[gnu::always_inline]] static void VisitBlocks(std::string_view text, Visit visit) noexcept {

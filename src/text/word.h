@@ -1,20 +1,14 @@
-// Piece, LoadWord and LoadShort: a text's bytes read without a bounds test, where the caller's positions hold.
+// Word, LoadWord and LoadShort: the scanning word, and a text's bytes read into one.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "text/mask.h"
 
 namespace brimsel {
-
-// The bytes [begin, end) of a text, for begin <= end <= text.size(): no check, and so nothing that raises.
-constexpr std::string_view Piece(std::string_view text, std::size_t begin, std::size_t end) noexcept {
-    return {text.data() + begin, end - begin};
-}
 
 // The scanning word: as wide as a mask, so as wide as the target's registers.
 using Word = Mask;
