@@ -417,11 +417,45 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
     await page.fill('#catalogue', hostileCatalogue);
     await settle();
   });
-  const summary = await page.textContent('#catalogue-summary');
-  assert.match(summary, /answered/);
+  // A text area holds each line break as a newline: the catalogue is what the field holds.
+  const bytes = Buffer.from(await page.inputValue('#catalogue'), 'utf8');
+  const nativeAnswers = nativeBatchJson(bytes);
+  const calls = nativeAnswers.out.split('\n').filter(Boolean).length;
+  const malformed = nativeAnswers.err.split('\n').filter(Boolean).length;
+  const findings = nativeLint(bytes);
+  assert.equal(
+    await page.textContent('#catalogue-summary'),
+    `${calls} calls answered, ${malformed} malformed lines, ${findings.out.split('\n').filter(Boolean).length} findings ` +
+      `(lint exit status ${findings.status}).`,
+  );
 
-  // Still answering at once afterwards.
+  // Still answering afterwards; how long a typical answer takes in the page is told, not asserted.
   await timed('a typical call after them', () => setCall('CORE 1.3', 'CORE 1.2', 'SYSTEM'));
   assert.equal((await shown()).result, 'RESULT_APPLY 1');
+  await page.fill('#catalogue', catalogue);
+  await settle();
+  const latency = await page.evaluate(async () => {
+    const candidate = document.getElementById('candidate');
+    const answered = () =>
+      new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          if (document.documentElement.dataset.busy !== undefined) return;
+          observer.disconnect();
+          resolve();
+        });
+        observer.observe(document.documentElement, { attributes: true, attributeFilter: ['data-busy'] });
+      });
+    const times = [];
+    for (let i = 0; i < 21; i++) {
+      const start = performance.now();
+      const done = answered();
+      candidate.value = `CORE 1.${i + 3}&BASE 1.0`;
+      candidate.dispatchEvent(new Event('input'));
+      await done;
+      times.push(performance.now() - start);
+    }
+    return times.sort((a, b) => a - b)[10];
+  });
+  t.diagnostic(`a typical call, from the input to its answer shown: ${latency.toFixed(1)} ms (median of 21)`);
   assert.deepEqual(pageErrors, []);
 });
