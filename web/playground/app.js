@@ -19,8 +19,9 @@ const kShownWhole = 4000;
 const kWindow = 160;
 const kMarksShown = 200;
 const kCatalogueRowsShown = 1000;
-const kExplanationShown = 200000;
-const kExplanationTail = 20000;
+const kExplanationShown = 60000;
+const kExplanationTail = 6000;
+const kEntriesShown = 250;
 const kLinkMax = 1 << 20;
 
 const defaults = {
@@ -192,7 +193,7 @@ function renderEntries(texts, explanation, findings) {
   if (explanation.kind === 'SYSTEM' || explanation.installed)
     body.append(entryRow('Installed', '—', texts.installed, explanation.installed, ...readOrNot(explanation.installed)));
   const nameless = explanation.nameless;
-  for (const entry of explanation.entries) {
+  for (const entry of explanation.entries.slice(0, kEntriesShown)) {
     let status;
     let rowClass;
     if (entry.deciding) {
@@ -223,8 +224,9 @@ function renderEntries(texts, explanation, findings) {
       nameless.hidden > 0 ? ` (from offset ${nameless.from} on).` : '',
     );
   }
-  if (explanation.entryCount > explanation.entries.length)
-    notes.push(` The list holds ${explanation.entryCount} entries; the first ${explanation.entries.length} are listed.`);
+  const listed = Math.min(explanation.entries.length, kEntriesShown);
+  if (explanation.entryCount > listed)
+    notes.push(` The list holds ${explanation.entryCount} entries; the first ${listed} are listed.`);
   labelCells($('entries'));
   $('entries-note').hidden = notes.length === 0;
   $('entries-note').replaceChildren(...notes);

@@ -391,8 +391,8 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
   await timed('a megabyte installed list', () => setCall('Foo-2.0', megabyteList, 'ADD-IN'));
   let look = await shown();
   assert.equal(look.result, 'RESULT_APPLY 1');
-  assert.equal(look.rows.length, 1 + 1000);
-  assert.match(look.entriesNote, /The list holds 131072 entries; the first 1000 are listed/);
+  assert.equal(look.rows.length, 1 + 250);
+  assert.match(look.entriesNote, /The list holds 131072 entries; the first 250 are listed/);
 
   const megabyteVersion = 'CORE ' + '9'.repeat(1 << 20);
   await timed('a megabyte candidate', () => setCall(megabyteVersion, 'CORE 1.0', 'SYSTEM'));
