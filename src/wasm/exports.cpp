@@ -93,21 +93,20 @@ struct Field {
 };
 
 struct Record {
-    std::vector<Field> texts;               // name, version, [state,] required name, required version
-    std::vector<std::int64_t> values;       // the version's and the required version's
-    std::optional<bool> isOn;               // OPTION only
+    std::vector<Field> texts;          // name, version, [state,] required name, required version
+    std::vector<std::int64_t> values;  // the version's and the required version's
+    std::optional<bool> isOn;          // OPTION only
 };
 
 // What the page shows of a traced call beside its lines: read off the pieces of the checks' notes.
 struct Reading {
-    std::string keyword;
     bool installMode = true;
     bool kindKnown = false;
     bool unknownKind = false;
     std::optional<Record> candidate;
-    std::optional<Record> installed;         // SYSTEM's one installed text
+    std::optional<Record> installed;             // SYSTEM's one installed text
     std::vector<std::optional<Record>> entries;  // by position - 1, as far as the walk read
-    std::size_t parsed = 0;                  // the last entry that the walk began to parse
+    std::size_t parsed = 0;                      // the last entry that the walk began to parse
     std::size_t decides = 0;
     std::optional<std::size_t> namelessFrom;
     bool noMatch = false;
@@ -157,7 +156,6 @@ private:
         const TracePiece& first = pieces[0];
         if (count >= 3 && IsText(first, "kind ") && pieces[1].kind == TracePiece::Kind::kQuoted) {
             reading.kindKnown = true;
-            reading.keyword = std::string(pieces[1].text);
             reading.installMode = IsText(pieces[2], ", install mode");
         } else if (count >= 2 && IsText(first, "parsing entry ") && pieces[1].kind == TracePiece::Kind::kNumber) {
             reading.parsed = static_cast<std::size_t>(pieces[1].number);
@@ -232,11 +230,15 @@ void AppendRecord(std::string& out, const std::optional<Record>& record) {
     out += '}';
 }
 
-void AppendSpotOf(std::string& out, const Spot& spot) {
+void AppendSpotOf(std::string& out, const Spot& spot, std::optional<std::size_t> size = std::nullopt) {
     out += "{\"in\":\"";
     out += spot.in;
     out += "\",\"at\":";
     AppendNumber(out, static_cast<std::int64_t>(spot.at));
+    if (size) {
+        out += ",\"size\":";
+        AppendNumber(out, static_cast<std::int64_t>(*size));
+    }
     out += '}';
 }
 
@@ -298,11 +300,7 @@ std::string ExplanationJson(int result, const std::string& written, const Readin
     out += ",\"capped\":[";
     for (std::size_t i = 0; i < reading.capped.size(); ++i) {
         if (i > 0) out += ',';
-        AppendSpotOf(out, reading.capped[i].spot);
-        out.back() = ',';
-        out += "\"size\":";
-        AppendNumber(out, static_cast<std::int64_t>(reading.capped[i].size));
-        out += '}';
+        AppendSpotOf(out, reading.capped[i].spot, reading.capped[i].size);
     }
     out += "]}";
     return out;
