@@ -270,3 +270,16 @@ test('npm pack makes a package, of the project\'s version, that Node installs of
   const expected = nativeExplain('Foo-1.2', 'Foo-1.1', 'ADD-IN').out.trim().split('\n');
   assert.equal(done.stdout, `${nativeExplain('CORE 1.2', 'CORE 1.0', 'SYSTEM').out.split(' ')[0]} ${expected.at(-1)}\n`);
 });
+
+test('brimsel.d.ts declares what brimsel.js exports, and a strict TypeScript build of a user of it passes', () => {
+  const declared = [...readFileSync(path.join(root, 'web/module/brimsel.d.ts'), 'utf8').matchAll(/^export (?:function|const) (\w+)/gm)]
+    .map((match) => match[1])
+    .sort();
+  assert.deepEqual(declared, Object.keys(brimsel).sort());
+  const tsc = path.join(root, 'web/tests/node_modules/.bin/tsc');
+  const done = spawnSync(tsc, ['--noEmit', '--strict', '--module', 'nodenext', '--moduleResolution', 'nodenext', '--target', 'es2022', 'types.ts'], {
+    cwd: path.join(root, 'web/tests'),
+    encoding: 'utf8',
+  });
+  assert.equal(done.status, 0, done.stdout + done.stderr);
+});
