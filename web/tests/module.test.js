@@ -255,6 +255,7 @@ test('npm pack makes a package, of the project\'s version, that Node installs of
   mkdirSync(path.join(scratch, 'consumer'), { recursive: true });
   const [packed] = JSON.parse(npm(['pack', '--json', '--pack-destination', scratch], module));
   assert.deepEqual(packed.files.map((file) => file.path).sort(), [
+    'README.md',
     'brimsel.d.ts',
     'brimsel.js',
     'brimsel.wasm',
