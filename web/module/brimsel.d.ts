@@ -107,6 +107,8 @@ export interface Finding {
   column: number;
   name: string;
   message: string;
+  /** a fix-it note: the column to edit and what to do there */
+  note?: { column: number; message: string };
 }
 
 export interface LintRun {
@@ -145,6 +147,8 @@ export interface CallFinding {
   /** the text that the finding names, and the byte offset in it */
   in: 'candidate' | 'installed' | 'kind';
   at: number;
+  /** a fix-it note, placed the same way */
+  note?: { message: string; in: 'candidate' | 'installed' | 'kind'; at: number };
 }
 
 /** lint's findings for one call, each placed in the text it names. */

@@ -193,7 +193,11 @@ export function lint(catalogue, options = {}) {
   const kind = options.kind ?? null;
   const run = jsonAnswer(call('brimsel_lint', [bytesOf(catalogue) ?? new Uint8Array(), bytesOf(kind)]));
   if (run.status < 0) throw new RangeError(`lint: --kind "${kind}" is none of the six keywords`);
-  const findings = jsonLines(run.out).map((finding) => ({ ...finding, message: textOfAnswer(finding.message) }));
+  const findings = jsonLines(run.out).map((finding) => ({
+    ...finding,
+    message: textOfAnswer(finding.message),
+    ...(finding.note ? { note: { ...finding.note, message: textOfAnswer(finding.note.message) } } : {}),
+  }));
   return { status: run.status, findings, errors: errorLines(textOfAnswer(run.err)) };
 }
 
@@ -236,33 +240,34 @@ export function lintCall(candidate, installed, kind) {
   const fields = [candidate, installed, kind].map((text, i) => batchField(bytesOf(text), i === 0));
   const line = fields.map((f) => f.written).join('\t');
   const run = jsonAnswer(call('brimsel_lint', [bytesOfAnswer(line), null]));
-  const findings = [];
-  for (const finding of jsonLines(run.out)) {
+  // The text that a column of the line falls in, and the offset of its byte in that text.
+  const place = (column) => {
     let start = 0;
     let index = 0;
-    while (index < 2 && finding.column - 1 > start + fields[index].written.length) {
+    while (index < 2 && column - 1 > start + fields[index].written.length) {
       start += fields[index].written.length + 1;
       index += 1;
     }
-    const offset = finding.column - 1 - start;
+    const offset = column - 1 - start;
     const { written, starts } = fields[index];
-    let at = offset;
-    if (starts !== null && offset < written.length) {
-      // The byte whose escape holds the column: the last that starts at or before it.
-      let low = 0;
-      let high = starts.length;
-      while (low < high) {
-        const middle = (low + high) >> 1;
-        if (starts[middle] <= offset) low = middle + 1;
-        else high = middle;
-      }
-      at = Math.max(0, low - 1);
-    } else if (starts !== null) {
-      at = starts.length;
+    if (starts === null) return { in: fieldNames[index], at: offset };
+    if (offset >= written.length) return { in: fieldNames[index], at: starts.length };
+    // The byte whose escape holds the column: the last that starts at or before it.
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (starts[middle] <= offset) low = middle + 1;
+      else high = middle;
     }
-    findings.push({ name: finding.name, message: textOfAnswer(finding.message), in: fieldNames[index], at });
-  }
-  return findings;
+    return { in: fieldNames[index], at: Math.max(0, low - 1) };
+  };
+  return jsonLines(run.out).map((finding) => ({
+    name: finding.name,
+    message: textOfAnswer(finding.message),
+    ...place(finding.column),
+    ...(finding.note ? { note: { message: textOfAnswer(finding.note.message), ...place(finding.note.column) } } : {}),
+  }));
 }
 
 /** `brimsel value TEXT`: the digit value, and the line that the tool prints for it. */

@@ -269,6 +269,9 @@ function renderTexts(texts, explanation, findings) {
         ' ',
         finding.message,
         answered ? element('strong', { class: 'answered' }, ' (this byte answered the call)') : null,
+        finding.note
+          ? element('span', { class: 'note-line' }, element('span', { class: 'where' }, `${finding.note.in}, offset ${finding.note.at}`), ` note: ${finding.note.message}`)
+          : null,
       ),
     );
   }
@@ -391,6 +394,9 @@ function findingList(findings) {
         ' ',
         `warning: ${finding.message} `,
         element('span', { class: 'hazard' }, `[${finding.name}]`),
+        finding.note
+          ? element('span', { class: 'note-line' }, element('span', { class: 'where' }, `${finding.line}:${finding.note.column}:`), ` note: ${finding.note.message}`)
+          : null,
       ),
     );
   return list;

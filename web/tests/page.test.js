@@ -276,7 +276,12 @@ test('the catalogue pane agrees with brimsel batch and brimsel lint, line by lin
     [...document.querySelectorAll('#catalogue-lines tbody tr')].map((row) => ({
       line: Number(row.querySelector('th').textContent),
       answer: row.querySelector('.answer').textContent,
-      findings: [...row.querySelectorAll('.findings li')].map((item) => item.textContent),
+      // Each finding as lint writes it, and its note on a line of its own.
+      findings: [...row.querySelectorAll('.findings li')].flatMap((item) => {
+        const note = item.querySelector('.note-line');
+        const finding = [...item.childNodes].filter((node) => node !== note).map((node) => node.textContent).join('');
+        return note ? [finding, note.textContent] : [finding];
+      }),
     })),
   );
   const lines = catalogue.split('\n');
