@@ -1,4 +1,4 @@
-// Heap use of whole calls: none untraced, malformed texts included, and every failed traced allocation answered safely.
+// Heap use of whole calls: none untraced, malformed texts included, and every failed allocation of a traced call's record answered right.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "case_file_fixture.h"
 #include "brimsel.h"
 #include "entry/judge.h"
-#include "cli/explain/trace_lines.h"
+#include "cli/trace/call_record.h"
 #include "support/counting_heap.h"
 
 namespace brimsel {
@@ -54,13 +54,12 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
     return calls;
 }
 
-// Whether the call ends because a text is malformed, as its trace says.
+// Whether the call ends because a text is malformed, as its record says.
 bool IsMalformed(const Call& call) {
-    cli::TraceLines trace;
-    Judge(call.candidate, call.installed, call.kind, &trace);
-    for (const std::string& line : trace.lines)
-        if (line.starts_with("rule: malformed: ")) return true;
-    return false;
+    cli::CallRecord record;
+    Judge(call.candidate, call.installed, call.kind, &record);
+    const TracedAnswer* answer = record.answer();
+    return answer != nullptr && answer->rule == Rule::kMalformed;
 }
 
 HeapTally Untraced(const Call& call, long failAt, int& result) {
@@ -72,8 +71,8 @@ HeapTally Untraced(const Call& call, long failAt, int& result) {
 HeapTally Traced(const Call& call, long failAt, int& result) {
     HeapWatch watch(failAt);
     {
-        cli::TraceLines trace;
-        result = Judge(call.candidate, call.installed, call.kind, &trace);
+        cli::CallRecord record;
+        result = Judge(call.candidate, call.installed, call.kind, &record);
     }
     return watch.Tally();
 }
@@ -89,10 +88,8 @@ void FailEachAllocation(const Call& call, Run run) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(whole.failable) + " fails");
         const HeapTally tally = run(call, n, result);
         EXPECT_EQ(tally.failed, n <= whole.failable);
-        if (n > whole.failable)
-            EXPECT_EQ(result, call.expected);
-        else
-            EXPECT_TRUE(result == call.expected || result == RESULT_INVALID) << result;
+        // The library takes no heap: only the record's own steps can fail, and they never reach the answer.
+        EXPECT_EQ(result, call.expected);
         EXPECT_EQ(tally.allocations, tally.releases) << "blocks left behind";
     }
 }
@@ -146,7 +143,7 @@ TEST_F(AllocationFailure, NoUntracedCallTouchesTheHeap) {
     }
 }
 
-TEST_F(AllocationFailure, TracedCallsAnswerRightOrInvalidWhicheverAllocationFails) {
+TEST_F(AllocationFailure, TracedCallsAnswerRightWhicheverAllocationFails) {
     for (const Call& call : CallsOf(set_)) {
         SCOPED_TRACE(call.label);
         FailEachAllocation(call, Traced);

@@ -60,7 +60,7 @@ expect_explained 0 "RESULT_APPLY 1" \
 expect_explained 1 "RESULT_SKIP -1" 'no entry matches; the last entry read is entry 2 "Baz-2.0"' \
   "rule: no entry matches, update-check mode: no version is compared, and no requirement is tested" -- \
   "Foo-1.2" "Bar-1.0,Baz-2.0" ADD-IN_UPDATESCHECK
-expect_explained 3 "RESULT_INVALID 8388608" 'parsing entry 2 "&"' 'rule: malformed: the text holds only "&"' -- \
+expect_explained 3 "RESULT_INVALID 8388608" 'parsing entry 2 "&"' 'rule: entry 2: the text holds only "&"' -- \
   "Foo-1.2" "Bar-1.0,&" ADD-IN
 expect_explained 0 "RESULT_APPLY 1" \
   'entry 2 "" has no name: it decides for every candidate, and the entry behind it is never read (from offset 9 on)' \
@@ -100,7 +100,7 @@ expect_batch 0 '{"line":1,"candidate":"Foo-1.2","installed":null,"kind":"ADD-IN"
   'Foo-1.2\t\\N\tADD-IN\n' --json
 expect_batch 65 '1\tRESULT_APPLY\n1\tRESULT_APPLY' \
   "brimsel: <stdin>:2: 2 fields, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND
-brimsel: <stdin>:3: the candidate has \\x00, and a text holds no zero byte" \
+brimsel: <stdin>:3: the candidate has \\x00: a text ends at its first zero byte, so no call can pass the bytes behind it" \
   'Foo-1.2\t\tADD-IN\nFoo-1.2\tADD-IN\n\\x00\ta\tb\nCORE 1.2\t\tSYSTEM\n'
 # Opening failures name the system's reason; a directory is not an input.
 for case in "does-not-exist.tsv|No such file or directory" "$scratch_root|Is a directory"; do

@@ -1,4 +1,5 @@
-// Whole calls answered alike by the library, traced and untraced, and by the reference reading of the rules.
+// Whole calls answered alike by the library, traced and untraced, by the shipped library, and by the reference
+// reading of the rules.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -7,13 +8,15 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/explain/trace_lines.h"
+#include "cli/trace/call_record.h"
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
+#include "support/shipped_library.h"
 
 namespace brimsel {
 namespace {
@@ -49,20 +52,36 @@ std::string Show(const std::string* text) {
     return shown + "]";
 }
 
-// Counts the calls on which the three answers differ, reporting the first few in full.
+// The shared library as it ships, built without the trace.
+testing_support::VersioncheckFunction Shipped() {
+    static const testing_support::VersioncheckFunction shipped = [] {
+        std::string why;
+        const auto bound = testing_support::ShippedVersioncheck(why);
+        if (bound == nullptr) ADD_FAILURE() << why;
+        return bound;
+    }();
+    return shipped;
+}
+
+// Counts the calls on which the four answers differ, reporting the first few in full.
 class Agreement {
 public:
     void Check(const std::string* candidate, const std::string* installed, const std::string* kind) {
         const ExactText c(candidate), i(installed), k(kind);
         const int expected = reference::Versioncheck(c.get(), i.get(), k.get());
         const int untraced = Versioncheck(c.get(), i.get(), k.get());
-        cli::TraceLines trace;
-        const int traced = Judge(c.get(), i.get(), k.get(), &trace);
+        const int shipped = shipped_ == nullptr ? expected : shipped_(c.get(), i.get(), k.get());
+        cli::CallRecord record;
+        const int traced = Judge(c.get(), i.get(), k.get(), &record);
         ++calls_;
-        if (untraced == expected && traced == expected) return;
+        // The record ends in the one answer it holds, the call's own.
+        const TracedAnswer* answer = std::get_if<TracedAnswer>(record.steps().empty() ? nullptr : &record.steps().back());
+        const bool recorded = answer != nullptr && answer->result == traced && record.answer() == answer;
+        if (untraced == expected && traced == expected && shipped == expected && recorded) return;
         if (++mismatches_ <= 10)
             ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
-                          << expected << ", Versioncheck " << untraced << ", traced " << traced;
+                          << expected << ", Versioncheck " << untraced << ", traced " << traced << ", shipped " << shipped
+                          << (recorded ? "" : ", and the record does not end in that answer");
     }
     void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
         Check(&candidate, &installed, &kind);
@@ -70,6 +89,7 @@ public:
     ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
 
 private:
+    testing_support::VersioncheckFunction shipped_ = Shipped();
     std::size_t calls_ = 0;
     std::size_t mismatches_ = 0;
 };

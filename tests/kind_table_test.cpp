@@ -48,20 +48,22 @@ TEST(FindKindTest, GivesEachKeywordItsCheckAndMode) {
     struct Expected {
         const char* keyword;
         KindCheck check;
-        int mode;
+        Mode mode;
+        Family family;
     };
-    for (const Expected& e : {Expected{"SYSTEM", CheckSystem, kInstallMode},
-                              Expected{"SYSTEM_UPDATESCHECK", CheckSystem, kUpdateCheckMode},
-                              Expected{"OPTION", CheckOption, kInstallMode},
-                              Expected{"OPTION_UPDATESCHECK", CheckOption, kUpdateCheckMode},
-                              Expected{"ADD-IN", CheckAddin, kInstallMode},
-                              Expected{"ADD-IN_UPDATESCHECK", CheckAddin, kUpdateCheckMode}}) {
+    for (const Expected& e : {Expected{"SYSTEM", CheckSystem, Mode::kInstall, Family::kSystem},
+                              Expected{"SYSTEM_UPDATESCHECK", CheckSystem, Mode::kUpdateCheck, Family::kSystem},
+                              Expected{"OPTION", CheckOption, Mode::kInstall, Family::kOption},
+                              Expected{"OPTION_UPDATESCHECK", CheckOption, Mode::kUpdateCheck, Family::kOption},
+                              Expected{"ADD-IN", CheckAddin, Mode::kInstall, Family::kAddin},
+                              Expected{"ADD-IN_UPDATESCHECK", CheckAddin, Mode::kUpdateCheck, Family::kAddin}}) {
         SCOPED_TRACE(e.keyword);
         const KindEntry* found = FindKind(e.keyword);
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->keyword, e.keyword);
         EXPECT_EQ(found->check, e.check);
         EXPECT_EQ(found->mode, e.mode);
+        EXPECT_EQ(found->family, e.family);
     }
 }
 

@@ -19,7 +19,7 @@ LintOutput LintOn(const std::string& input, const LintOptions& options, const st
         input, [&](std::FILE* in, std::FILE* out, std::FILE* err) { return RunLint(paths, in, out, err, options); });
 }
 
-// Each finding as LINE:COLUMN NAME, in the order written.
+// Each finding as LINE:COLUMN NAME and each fix-it note as LINE:COLUMN note: NOTE, in the order written.
 std::vector<std::string> Found(const std::string& out) {
     std::vector<std::string> found;
     std::size_t start = 0;
@@ -30,8 +30,13 @@ std::vector<std::string> Found(const std::string& out) {
         const std::size_t file = line.find(':');
         const std::size_t column = line.find(':', file + 1);
         const std::size_t columnEnd = line.find(':', column + 1);
+        const std::string place = line.substr(file + 1, columnEnd - file - 1);
+        if (line.compare(columnEnd, 8, ": note: ") == 0) {
+            found.push_back(place + " note: " + line.substr(columnEnd + 8));
+            continue;
+        }
         const std::size_t name = line.rfind(" [");
-        found.push_back(line.substr(file + 1, columnEnd - file - 1) + " " + line.substr(name + 2, line.size() - name - 3));
+        found.push_back(place + " " + line.substr(name + 2, line.size() - name - 3));
     }
     return found;
 }
@@ -39,7 +44,7 @@ std::vector<std::string> Found(const std::string& out) {
 struct HazardCase {
     const char* what;
     std::string input;                  // batch lines
-    std::vector<std::string> findings;  // LINE:COLUMN NAME
+    std::vector<std::string> findings;  // LINE:COLUMN NAME, and LINE:COLUMN note: NOTE
     std::vector<std::string> words;     // parts of the messages
 };
 
@@ -60,15 +65,44 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
         {"a value at the cap, in the version and the requirement",
          "CORE 2024.01.15.1234&BASE 99999999999\tCORE 2023.12.31.0001\tSYSTEM\n",
          {"1:6 value-cap", "1:27 value-cap", "1:44 value-cap"}, {"counts as 2147483647, the cap"}},
-        {"state words that read like on",
-         "OPTA-1.0=on\tOPTA-1.0=On,OPTB-1.0= ON,OPTC-1.0=ON \tOPTION\nOPTD-1.0=ON\tOPTD-1.0=OFF,OPTE=\tOPTION\n",
-         {"1:10 option-state", "1:22 option-state", "1:34 option-state", "1:47 option-state"},
-         {"state word \"on\" is not exactly \"ON\": the option reads as off", "\" ON\"", "\"ON \""}},
-        {"requirements broken by a stray space",
+        {"state words that read like on, in every entry that the call reads",
+         "OPTA-1.0=on\tOPTA-1.0=On\tOPTION\nOPTB-1.0\tOPTB-1.0= ON\tOPTION\nOPTC-1.0\tOPTC-1.0=ON \tOPTION\n"
+         "OPTD-1.0=ON\tOPTD-1.0=OFF,OPTE=on\tOPTION\n",
+         {"1:10 option-state", "1:22 option-state", "2:19 option-state", "3:19 option-state"},
+         {"the candidate's state word \"on\" is not exactly \"ON\": the option reads as off", "installed entry 1's",
+          "\" ON\"", "\"ON \""}},
+        {"requirements broken by a stray space, each with the space to remove",
          "CORE 1.2.0& BASE 1.1.0\tBASE 1.1.5\tSYSTEM\nOPTA-1.0&CORE  2.0\tOPTA-0.9&CORE 2\tOPTION\n"
          "Foo-1.2& 3\tFoo-1.1&Base \tADD-IN\nCORE 1.3.0&BASE 1.1.0 \tBASE 1.1.5\tSYSTEM\n",
-         {"1:12 requirement-space", "2:14 requirement-space", "3:9 requirement-space", "3:24 requirement-space"},
-         {"requirement \" BASE 1.1.0\" reads as name \"\", version \"BASE\" (0) because of a stray space"}},
+         {"1:12 requirement-space", "1:12 note: remove this space", "2:15 requirement-space",
+          "2:15 note: remove this space", "3:9 requirement-space", "3:9 note: remove this space",
+          "3:20 version-without-digit", "3:20 note: write the version with its digits here, as in 1.2.0"},
+         {"requirement \" BASE 1.1.0\" reads as name \"\", version \"BASE\" (0) because of a stray space",
+          "requirement \"CORE  2.0\" reads as name \"CORE\", version \"\" (0)",
+          "installed entry 1's required version \"Base\" holds no digit, so it counts 0, and meets no requirement above 0"}},
+        {"versions that silently count 0: a stray space, no digit, a text that begins with \"&\"",
+         "CORE  1.2.0&BASE 1.1.0\tBASE 1.1.0\tSYSTEM\n CORE 1.2.0\tCORE 1.0\tSYSTEM\nFoo-v\tFoo-1\tADD-IN\n"
+         "OPTA-1.20\tOPTA-x=OFF\tOPTION\n",
+         {"1:6 version-space", "1:6 note: remove this space", "2:1 version-space", "2:1 note: remove this space",
+          "3:5 version-without-digit", "3:5 note: write the version with its digits here, as in 1.2.0",
+          "4:16 version-without-digit", "4:16 note: write the version with its digits here, as in 1.2.0"},
+         {"the candidate's main part \"CORE  1.2.0\" reads as name \"CORE\", version \"\" (0) because of a stray space",
+          "main part \" CORE 1.2.0\" reads as name \"\", version \"CORE\" (0)",
+          "the candidate's version \"v\" holds no digit, so it counts 0 [",
+          "installed entry 1's version \"x\" holds no digit"}},
+        {"a SYSTEM text that begins with \"&\" has an empty version", "&CORE 1.2.0\tCORE 1.0\tSYSTEM\n",
+         {"1:1 version-without-digit", "1:1 note: write the version with its digits here, as in 1.2.0"},
+         {"the candidate's version \"\" holds no digit"}},
+        {"repeated delimiters: a requirement dropped, a state word emptied",
+         "CORE 1.2.0&&BASE 1.1.0\tCORE 1.0\tSYSTEM\nOPTA-1.20==ON\tOPTA-1.10\tOPTION\nFoo-2\tFoo-1&&3\tADD-IN\n",
+         {"1:12 repeated-delimiter", "1:12 note: remove this \"&\"", "2:11 repeated-delimiter",
+          "2:11 note: remove this \"=\"", "3:13 repeated-delimiter", "3:13 note: remove this \"&\""},
+         {"the candidate's requirement part is empty because two \"&\" stand in a row: the required version counts 0, "
+          "and no requirement is tested",
+          "the candidate's state word is empty because two \"=\" stand in a row: the option reads as off",
+          "meets no requirement above 0"}},
+        {"a version that counts 0 with its digits, or by the rules' own default, is no hazard",
+         "CORE 0.0&BASE 0\tCORE 0\tSYSTEM\nOPTA\tOPTA=OFF\tOPTION\nFoo-1.2\tFoo-1.0&2\tADD-IN\n", {}, {}},
         {"bytes outside the set", "CORE 1,2\tCORE 1.0\tSYSTEM\nFoo-1.2\tBar-1.0,Foo=1.1\tADD-IN\n",
          {"1:7 byte-outside-set", "2:20 byte-outside-set"},
          {"the byte \",\" (0x2C), outside the SYSTEM set", "the byte \"=\" (0x3D), outside the ADD-IN list set"}},
@@ -80,8 +114,23 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          {"installed entry 2 \"=OFF&CORE 2.00\" has no name: it decides for every candidate, and the entry behind it "
           "is never read",
           "installed entry 2 \"Foo\" has no name: it decides for every candidate [nameless-entry]"}},
-        {"an unknown kind", "Foo-1.2\tFoo-1.1\tadd-in\nFoo-1.2\tFoo-1.1\t\\N\n", {"1:17 unknown-kind", "2:17 unknown-kind"},
-         {"the kind \"add-in\" is none of SYSTEM,", "case counts"}},
+        {"an unknown kind, and one that the call does not look at",
+         "Foo-1.2\tFoo-1.1\tadd-in\nFoo-1.2\tFoo-1.1\t\\N\n\t\tbogus\n",
+         {"1:17 unknown-kind", "2:17 unknown-kind", "3:3 unknown-kind"},
+         {"the kind \"add-in\" is none of SYSTEM,", "case counts): the call answers RESULT_INVALID",
+          "the kind \"bogus\" is none of", "this call does not look at it (both texts are empty) and answers RESULT_SKIP"}},
+        {"what the call never reads is never flagged as deciding it",
+         "Foo-1.2\tFoo-1.1,-1.0\tADD-IN\nBaz-2\tBar-1,7,Bar--1\tADD-IN\nOPTA-1.2\tOPTA-1.1,&\tOPTION\n",
+         {"2:13 nameless-entry"},
+         {"installed entry 2 \"7\" has no name: it decides for every candidate, and the entry behind it is never read"}},
+        {"a candidate that the call does not read, as nothing is installed, with both answers",
+         "-1.2\t\tADD-IN_UPDATESCHECK\nA,B\t\tSYSTEM\nCORE  1.2\t\\N\tSYSTEM\n",
+         {"1:1 malformed-text", "2:2 byte-outside-set", "3:6 version-space", "3:6 note: remove this space"},
+         {"the candidate cannot be read: the name or version is empty: a call that reads it answers RESULT_INVALID, but "
+          "this call does not read it (nothing is installed, update-check mode) and answers RESULT_SKIP",
+          "the candidate holds the byte \",\" (0x2C), outside the SYSTEM set: a call that reads it answers "
+          "RESULT_INVALID, but this call does not read it (nothing is installed, install mode) and answers "
+          "RESULT_APPLY"}},
         {"columns count the field as written, escapes and all", "CORE\\x201\\x2C2\tCORE 1.0\tSYSTEM\n",
          {"1:10 byte-outside-set"}, {}},
         {"a clean catalogue", "CORE 1.2.0&BASE 1.1.0\tBASE 1.1.5\tSYSTEM\nCORE 1.3.0&BASE 1.1.0\t\\N\tSYSTEM\n"
@@ -100,11 +149,26 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
 
 TEST(LintTest, WithAKindEachLineIsOneCandidateText) {
     LintOptions options;
-    options.kind = KindOfKeyword("ADD-IN_UPDATESCHECK");
+    options.kind = FindKind("ADD-IN_UPDATESCHECK");
     const LintOutput run = LintOn("\xEF\xBB\xBF" "Foo-2.9.12\r\n# a note\n\nFoo-2.10.3\nFoo,1\n", options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Found(run.out), (std::vector<std::string>{"4:5 release-order", "4:5 part-layout", "5:4 byte-outside-set"}))
         << run.out;
+    EXPECT_NE(run.out.find("the candidate holds the byte \",\" (0x2C), outside the ADD-IN set: a call that reads it "
+                           "answers RESULT_INVALID [byte-outside-set]"),
+              std::string::npos)
+        << run.out;
+}
+
+// A zero byte ends a text: a line of one text that holds one is no text, as batch says of its fields.
+TEST(LintTest, WithAKindALineWithAZeroByteIsMalformed) {
+    LintOptions options;
+    options.kind = FindKind("SYSTEM");
+    const LintOutput run = LintOn(std::string("CORE 1.2\0x\nCORE 1,3\n", 20), options);
+    EXPECT_EQ(run.status, kMalformedInput);
+    EXPECT_EQ(Found(run.out), std::vector<std::string>{"2:7 byte-outside-set"}) << run.out;
+    EXPECT_EQ(run.err, "brimsel: <stdin>:1: the text holds a zero byte at column 9: a text ends at its first zero byte, "
+                       "so no call can pass the bytes behind it\n");
 }
 
 TEST(LintTest, JsonGivesOneObjectAFinding) {
@@ -115,6 +179,11 @@ TEST(LintTest, JsonGivesOneObjectAFinding) {
     EXPECT_EQ(run.out,
               "{\"file\":\"<stdin>\",\"line\":1,\"column\":10,\"name\":\"option-state\",\"message\":\"the candidate's "
               "state word \\\"on\\\" is not exactly \\\"ON\\\": the option reads as off\"}\n");
+    const LintOutput noted = LintOn("Foo-v\tFoo-1\tADD-IN\n", options);
+    EXPECT_EQ(noted.out,
+              "{\"file\":\"<stdin>\",\"line\":1,\"column\":5,\"name\":\"version-without-digit\",\"message\":\"the "
+              "candidate's version \\\"v\\\" holds no digit, so it counts 0\",\"note\":{\"column\":5,\"message\":\"write "
+              "the version with its digits here, as in 1.2.0\"}}\n");
 }
 
 TEST(LintTest, MalformedLinesAreReportedAsBatchReportsThem) {

@@ -8,23 +8,21 @@
 #include <string_view>
 #include <vector>
 
-#include "addin/parse_addin_text.h"
-#include "option/parse_option_text.h"
+#include "addin/addin.h"
+#include "option/option.h"
 #include "shared/parse_status.h"
-#include "system/parse_system_text.h"
+#include "system/system.h"
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
 
 namespace brimsel {
 
-void PrintTo(ParseStatus status, std::ostream* out) { *out << MalformedReason(status); }
+void PrintTo(ParseStatus status, std::ostream* out) { *out << "ParseStatus " << static_cast<int>(status); }
 
 namespace {
 
 // Every text field starts as this, so that a field still holding it is one the parse did not assign.
 constexpr std::string_view kUnset = "<unset>";
-// The OPTION flag's start value, neither 0 nor 1.
-constexpr std::int32_t kUnsetFlag = 7;
 
 // Marks every delimiter of every kind; which bytes a kind allows is its check's business, not the parser's.
 constexpr ByteSet kDelimiters("&=- ");
@@ -49,9 +47,9 @@ struct SystemKind {
     static ParseStatus Rules(Record& record, std::string_view text) { return ParseSystemText(record, text); }
     static ParseStatus Plain(Record& record, std::string_view text) {
         const SystemMarks marks = MarkText<kDelimiters, '&', ' '>(text).marks;
-        return ReadSystem(record, text, &marks);
+        return ParseSystemText(record, text, marks);
     }
-    static Record Unset() { return {kUnset, kUnset, kUnset, kUnset}; }
+    static Record Unset(bool) { return {kUnset, kUnset, kUnset, kUnset}; }
     template <typename F>
     static void ForEachField(const Record& got, const Record& expected, F f) {
         f("name", got.name, expected.name, kUnset);
@@ -96,51 +94,52 @@ struct OptionKind {
     static ParseStatus Rules(Record& record, std::string_view text) { return ParseOptionText(record, text); }
     static ParseStatus Plain(Record& record, std::string_view text) {
         const OptionMarks marks = MarkText<kDelimiters, '&', ' ', '=', '-'>(text).marks;
-        return ReadOption(record, text, &marks);
+        return ParseOptionText(record, text, marks);
     }
-    static Record Unset() { return {kUnset, kUnset, kUnset, kUnsetFlag, kUnset, kUnset}; }
+    // The flag starts as `flag`: a table is read from both, so that a flag the parse did not assign shows.
+    static Record Unset(bool flag) { return {kUnset, kUnset, kUnset, flag, kUnset, kUnset}; }
     template <typename F>
     static void ForEachField(const Record& got, const Record& expected, F f) {
         f("name", got.name, expected.name, kUnset);
         f("version", got.version, expected.version, kUnset);
         f("state", got.state, expected.state, kUnset);
-        f("isOn", got.isOn, expected.isOn, kUnsetFlag);
+        f("isOn", got.isOn, expected.isOn, std::optional<bool>());
         f("requiredName", got.requiredName, expected.requiredName, kUnset);
         f("requiredVersion", got.requiredVersion, expected.requiredVersion, kUnset);
     }
 
     static std::vector<Row<Record>> Rows() {
         return {
-            {"OPTA-1.20=ON&CORE 2.00", {"OPTA", "1.20", "ON", 1, "CORE", "2.00"}},
-            {"OPTA-1.20=OFF&CORE 2.00", {"OPTA", "1.20", "OFF", 0, "CORE", "2.00"}},
-            {"OPTA-1.20", {"OPTA", "1.20", "ON", 1, "", "0"}},
-            {"OPTA", {"OPTA", "0", "ON", 1, "", "0"}},
-            {"OPTA-", {"OPTA", "0", "ON", 1, "", "0"}},
-            {"OPTA--", {"OPTA", "0", "ON", 1, "", "0"}},
-            {"OPTA-=", {"OPTA", "0", "ON", 1, "", "0"}},
-            {"OPTA=OFF", {"OPTA", "0", "OFF", 0, "", "0"}},
-            {"OPTA=on", {"OPTA", "0", "on", 0, "", "0"}},
-            {"OPTA==ON", {"OPTA", "0", "", 0, "", "0"}},
-            {"OPTA-1.20-3", {"OPTA", "1.20", "ON", 1, "", "0"}},
-            {"OPTA-1.20=", {"OPTA", "1.20", "ON", 1, "", "0"}},
-            {"OPTA-1.20=on", {"OPTA", "1.20", "on", 0, "", "0"}},
-            {"OPTA-1.20= ON", {"OPTA", "1.20", " ON", 0, "", "0"}},
-            {"OPTA-1.20=ONE", {"OPTA", "1.20", "ONE", 0, "", "0"}},
-            {"OPTA-1.20==ON", {"OPTA", "1.20", "", 0, "", "0"}},
-            {"OPTA-1.20=ON=OFF", {"OPTA", "1.20", "ON", 1, "", "0"}},
-            {"OPT A-1.20", {"OPT A", "1.20", "ON", 1, "", "0"}},
-            {"OPTA-1.20 =ON", {"OPTA", "1.20 ", "ON", 1, "", "0"}},
-            {"OPTA-1.20&2.00", {"OPTA", "1.20", "ON", 1, kUnset, "2.00"}},
-            {"OPTA-1.20& 2.00", {"OPTA", "1.20", "ON", 1, "", "2.00"}},
-            {"OPTA-1.20&CORE", {"OPTA", "1.20", "ON", 1, kUnset, "CORE"}},
-            {"OPTA-1.20&CORE  2.00", {"OPTA", "1.20", "ON", 1, "CORE", ""}},
-            {"OPTA-1.20&", {"OPTA", "1.20", "ON", 1, "", "0"}},
-            {"OPTA-1.20&&CORE 2.00", {"OPTA", "1.20", "ON", 1, kUnset, ""}},
-            {"OPTA-1.20&CORE 2.00 X&Y 9", {"OPTA", "1.20", "ON", 1, "CORE", "2.00"}},
-            {"&CORE 2.00", {"", "0", "ON", 1, "CORE", "2.00"}},
-            {"=OFF&CORE 2.00", {"", "0", "OFF", 0, "CORE", "2.00"}},
-            {"==ON", {"", "0", "", 0, "", "0"}},
-            {"", {"", "0", "ON", 1, "", "0"}},
+            {"OPTA-1.20=ON&CORE 2.00", {"OPTA", "1.20", "ON", true, "CORE", "2.00"}},
+            {"OPTA-1.20=OFF&CORE 2.00", {"OPTA", "1.20", "OFF", false, "CORE", "2.00"}},
+            {"OPTA-1.20", {"OPTA", "1.20", "ON", true, "", "0"}},
+            {"OPTA", {"OPTA", "0", "ON", true, "", "0"}},
+            {"OPTA-", {"OPTA", "0", "ON", true, "", "0"}},
+            {"OPTA--", {"OPTA", "0", "ON", true, "", "0"}},
+            {"OPTA-=", {"OPTA", "0", "ON", true, "", "0"}},
+            {"OPTA=OFF", {"OPTA", "0", "OFF", false, "", "0"}},
+            {"OPTA=on", {"OPTA", "0", "on", false, "", "0"}},
+            {"OPTA==ON", {"OPTA", "0", "", false, "", "0"}},
+            {"OPTA-1.20-3", {"OPTA", "1.20", "ON", true, "", "0"}},
+            {"OPTA-1.20=", {"OPTA", "1.20", "ON", true, "", "0"}},
+            {"OPTA-1.20=on", {"OPTA", "1.20", "on", false, "", "0"}},
+            {"OPTA-1.20= ON", {"OPTA", "1.20", " ON", false, "", "0"}},
+            {"OPTA-1.20=ONE", {"OPTA", "1.20", "ONE", false, "", "0"}},
+            {"OPTA-1.20==ON", {"OPTA", "1.20", "", false, "", "0"}},
+            {"OPTA-1.20=ON=OFF", {"OPTA", "1.20", "ON", true, "", "0"}},
+            {"OPT A-1.20", {"OPT A", "1.20", "ON", true, "", "0"}},
+            {"OPTA-1.20 =ON", {"OPTA", "1.20 ", "ON", true, "", "0"}},
+            {"OPTA-1.20&2.00", {"OPTA", "1.20", "ON", true, kUnset, "2.00"}},
+            {"OPTA-1.20& 2.00", {"OPTA", "1.20", "ON", true, "", "2.00"}},
+            {"OPTA-1.20&CORE", {"OPTA", "1.20", "ON", true, kUnset, "CORE"}},
+            {"OPTA-1.20&CORE  2.00", {"OPTA", "1.20", "ON", true, "CORE", ""}},
+            {"OPTA-1.20&", {"OPTA", "1.20", "ON", true, "", "0"}},
+            {"OPTA-1.20&&CORE 2.00", {"OPTA", "1.20", "ON", true, kUnset, ""}},
+            {"OPTA-1.20&CORE 2.00 X&Y 9", {"OPTA", "1.20", "ON", true, "CORE", "2.00"}},
+            {"&CORE 2.00", {"", "0", "ON", true, "CORE", "2.00"}},
+            {"=OFF&CORE 2.00", {"", "0", "OFF", false, "CORE", "2.00"}},
+            {"==ON", {"", "0", "", false, "", "0"}},
+            {"", {"", "0", "ON", true, "", "0"}},
             // A name or version piece that is present but empty.
             {"-1.20", ParseStatus::kEmptyPiece},
             {"OPTA--1.20", ParseStatus::kEmptyPiece},
@@ -166,12 +165,15 @@ struct AddinKind {
     static ParseStatus Rules(Record& record, std::string_view text) { return ParseAddinText(record, text); }
     static ParseStatus Plain(Record& record, std::string_view text) {
         const AddinMarks marks = MarkText<kDelimiters, '&', ' ', '-'>(text).marks;
-        return ReadAddin(record, text, &marks);
+        return ParseAddinText(record, text, marks);
     }
-    static Record Unset() { return {kUnset, kUnset, kUnset, kUnset}; }
+    static Record Unset(bool) { return {kUnset, kUnset, kUnset, kUnset}; }
     template <typename F>
     static void ForEachField(const Record& got, const Record& expected, F f) {
-        SystemKind::ForEachField(got, expected, f);
+        f("name", got.name, expected.name, kUnset);
+        f("version", got.version, expected.version, kUnset);
+        f("requiredName", got.requiredName, expected.requiredName, kUnset);
+        f("requiredVersion", got.requiredVersion, expected.requiredVersion, kUnset);
     }
 
     static std::vector<Row<Record>> Rows() {
@@ -212,17 +214,19 @@ struct AddinKind {
 template <typename Kind, typename Parse>
 void ExpectTable(Parse parse) {
     for (const Row<typename Kind::Record>& row : Kind::Rows()) {
-        SCOPED_TRACE(testing::Message() << Kind::kName << " text [" << row.text << "]");
-        typename Kind::Record record = Kind::Unset();
-        EXPECT_EQ(parse(record, row.text), row.status);
-        if (!row.record) continue;
-        Kind::ForEachField(record, *row.record,
-                           [](std::string_view field, const auto& got, const auto& expected, const auto& unset) {
-                               EXPECT_EQ(got, expected)
-                                   << field
-                                   << (expected == unset ? " is not the rules' to assign: it keeps its start value"
-                                                         : " as the rules assign it");
-                           });
+        for (const bool flag : {false, true}) {
+            SCOPED_TRACE(testing::Message() << Kind::kName << " text [" << row.text << "], flag from " << flag);
+            typename Kind::Record record = Kind::Unset(flag);
+            EXPECT_EQ(parse(record, row.text), row.status);
+            if (!row.record) continue;
+            Kind::ForEachField(record, *row.record,
+                               [](std::string_view field, const auto& got, const auto& expected, const auto& unset) {
+                                   EXPECT_EQ(got, expected)
+                                       << field
+                                       << (expected == unset ? " is not the rules' to assign: it keeps its start value"
+                                                             : " as the rules assign it");
+                               });
+        }
     }
 }
 

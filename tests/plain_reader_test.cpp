@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "addin/parse_addin_text.h"
-#include "option/parse_option_text.h"
+#include "addin/addin.h"
+#include "option/option.h"
 #include "support/generated_texts.h"
-#include "system/parse_system_text.h"
+#include "system/system.h"
 #include "text/byte_scan.h"
 #include "text/byte_set.h"
 #include "text/mask.h"
@@ -31,38 +31,38 @@ void ExpectSameParse(std::string_view text) {
         OptionRecord got;
         OptionRecord expected;
         const OptionMarks marksOption = MarkText<kAnyBytes, '&', ' ', '=', '-'>(text).marks;
-        const ParseStatus a = ReadOption(got, text, &marksOption);
+        const ParseStatus a = ParseOptionText(got, text, marksOption);
         const ParseStatus b = ParseOptionText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                 SameField(got.version, expected.version) &&
                                                 SameField(got.state, expected.state) && got.isOn == expected.isOn &&
                                                 SameField(got.requiredName, expected.requiredName) &&
                                                 SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "OPTION [" << text << "]: " << static_cast<int>(a) << ", by the rules " << static_cast<int>(b);
     }
     {
         AddinRecord got;
         AddinRecord expected;
         const AddinMarks marksAddin = MarkText<kAnyBytes, '&', ' ', '-'>(text).marks;
-        const ParseStatus a = ReadAddin(got, text, &marksAddin);
+        const ParseStatus a = ParseAddinText(got, text, marksAddin);
         const ParseStatus b = ParseAddinText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "ADD-IN [" << text << "]: " << static_cast<int>(a) << ", by the rules " << static_cast<int>(b);
     }
     {
         SystemRecord got;
         SystemRecord expected;
         const SystemMarks marksSystem = MarkText<kAnyBytes, '&', ' '>(text).marks;
-        const ParseStatus a = ReadSystem(got, text, &marksSystem);
+        const ParseStatus a = ParseSystemText(got, text, marksSystem);
         const ParseStatus b = ParseSystemText(expected, text);
         const bool same = a == b && (a != ParseStatus::kRead || (SameField(got.name, expected.name) &&
                                                  SameField(got.version, expected.version) &&
                                                  SameField(got.requiredName, expected.requiredName) &&
                                                  SameField(got.requiredVersion, expected.requiredVersion)));
-        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << MalformedReason(a) << ", by the rules " << MalformedReason(b);
+        if (!same) ADD_FAILURE() << "SYSTEM [" << text << "]: " << static_cast<int>(a) << ", by the rules " << static_cast<int>(b);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "brimsel.h"
-#include "cli/explain/trace_lines.h"
+#include "cli/trace/call_record.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
@@ -100,18 +100,10 @@ const brimsel::KindEntry* KindOf(const Call& call) {
     return nullptr;
 }
 
-// The number N of the trace line "entry N decides", or 0.
-std::size_t DecidingEntry(const brimsel::cli::TraceLines& trace) {
-    constexpr std::string_view kHead = "entry ";
-    constexpr std::string_view kTail = " decides";
-    for (const std::string& line : trace.lines) {
-        const std::string_view view(line);
-        if (!view.starts_with(kHead) || !view.ends_with(kTail)) continue;
-        const std::string_view digits = view.substr(kHead.size(), view.size() - kHead.size() - kTail.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-        return std::strtoul(std::string(digits).c_str(), nullptr, 10);
-    }
-    return 0;
+// The position of the entry that the record says decided, or 0.
+std::size_t DecidingEntry(const brimsel::cli::CallRecord& record) {
+    const brimsel::TracedDecision* decision = record.decision();
+    return decision == nullptr ? 0 : decision->entry;
 }
 
 // Where entry `number` (1-based) of the ","-separated list ends, counted by hand.
@@ -122,9 +114,9 @@ std::size_t EndOfEntry(std::string_view list, std::size_t number) {
 }
 
 void CheckEntriesBehindTheDecidingOne(const Call& call, int got, const brimsel::KindEntry& kind) {
-    brimsel::cli::TraceLines trace;
-    brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &trace);
-    const std::size_t deciding = DecidingEntry(trace);
+    brimsel::cli::CallRecord record;
+    brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &record);
+    const std::size_t deciding = DecidingEntry(record);
     if (deciding == 0) return;
     const std::size_t end = EndOfEntry(call.installed, deciding);
     const std::string kept = call.installed.substr(0, end);
@@ -156,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
-        brimsel::cli::TraceLines trace;
-        const int traced = brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &trace);
+        brimsel::cli::CallRecord record;
+        const int traced = brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &record);
         if (traced != got) Fail("a trace never changes the answer", call, traced);
     }
 
@@ -192,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (call.NothingInstalled()) {
-        const int expected = kind->mode == brimsel::kInstallMode ? RESULT_APPLY : RESULT_SKIP;
+        const int expected = kind->mode == brimsel::Mode::kInstall ? RESULT_APPLY : RESULT_SKIP;
         if (got != expected) Fail("with nothing installed the mode alone answers", call, got);
         return 0;
     }

@@ -19,7 +19,9 @@
 #include "cli/command/usage.h"
 #include "cli/compare/version_compare.h"
 #include "brimsel.h"
-#include "shared/result_name.h"
+#include "cli/words/result_name.h"
+#include "cli/words/words.h"
+#include "entry/kind_table.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -80,7 +82,7 @@ int Check(const Arguments& arguments, const CommandHelp&) {
         return brimsel::cli::ExitStatus(explanation.result);
     }
     const int result = Versioncheck(text[0], text[1], text[2]);
-    const std::string_view name = brimsel::ResultName(result);
+    const std::string_view name = brimsel::cli::ResultName(result);
     std::printf("%.*s %d\n", static_cast<int>(name.size()), name.data(), result);
     return brimsel::cli::ExitStatus(result);
 }
@@ -115,8 +117,8 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
     brimsel::cli::LintOptions options;
     options.json = arguments.Has("--json");
     if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
-        options.kind = brimsel::cli::KindOfKeyword(kind);
-        if (!options.kind)
+        options.kind = brimsel::FindKind(kind);
+        if (options.kind == nullptr)
             return UsageError("lint: --kind \"" + std::string(kind) + "\" is none of " + brimsel::cli::KindKeywords(),
                               &command);
     }
@@ -171,9 +173,13 @@ constexpr Command kCommandTable[] = {
     {"help", kHelpOnly, 0, 1, HelpCommand},
 };
 
+// By name, not by FindCommand's pointer, which a sanitized GCC does not take as a constant.
 constexpr bool EveryCommandHasHelp() {
-    for (const Command& command : kCommandTable)
-        if (FindCommand(command.name) == nullptr) return false;
+    for (const Command& command : kCommandTable) {
+        bool found = false;
+        for (const CommandHelp& help : kCommands) found = found || help.name == command.name;
+        if (!found) return false;
+    }
     return true;
 }
 static_assert(EveryCommandHasHelp(), "each command of the table has its section in the help");

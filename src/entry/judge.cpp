@@ -1,4 +1,4 @@
-// Judge: the empty-text rules and the kind table.
+// Judge: the empty-text rules, the kind keyword, the nothing-installed rule, then the kind's check.
 #include "entry/judge.h"
 
 #include <string_view>
@@ -15,22 +15,25 @@ std::string_view TextOf(const char* text) noexcept {
     return text == nullptr ? std::string_view() : std::string_view(text, TextLength(text));
 }
 
-int Dispatch(std::string_view candidate, std::string_view installed, const char* kind, Trace* trace) noexcept {
-    if (candidate.empty() && installed.empty())
-        return Verdict(trace, RESULT_SKIP, "both texts are empty");
-    if (candidate.empty()) return Verdict(trace, RESULT_INVALID, "the candidate is empty");
-    if (const KindEntry* entry = kind == nullptr ? nullptr : FindKind(kind); entry != nullptr) {
-        Note(trace, "kind ", Quoted{entry->keyword},
-             entry->mode == kInstallMode ? ", install mode" : ", update-check mode");
-        return entry->check(candidate, installed, entry->mode, trace);
-    }
-    return Verdict(trace, RESULT_INVALID, UnknownKind{kind});
-}
-
 }  // namespace
 
 int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept {
-    return Dispatch(TextOf(candidate), TextOf(installed), kind, trace);
+    const std::string_view candidateText = TextOf(candidate);
+    const std::string_view installedText = TextOf(installed);
+    // The kind is not looked at when both texts are empty.
+    if (candidateText.empty() && installedText.empty()) return Answer(trace, RESULT_SKIP, Rule::kBothEmpty);
+    if (candidateText.empty()) return Answer(trace, RESULT_INVALID, Rule::kCandidateEmpty);
+    const KindEntry* entry = kind == nullptr ? nullptr : FindKind(kind);
+    if (entry == nullptr) return Answer(trace, RESULT_INVALID, Rule::kUnknownKind, UnknownKeyword{kind});
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace->Kind(entry->keyword, entry->family, entry->mode);
+    }
+    // Nothing installed: the mode alone answers, and the candidate is neither tested nor read.
+    if (installedText.empty())
+        return Answer(trace, entry->mode == Mode::kInstall ? RESULT_APPLY : RESULT_SKIP, Rule::kNothingInstalled,
+                      InMode{entry->mode});
+    return entry->check(candidateText, installedText, entry->mode, trace);
 }
 
 }  // namespace brimsel

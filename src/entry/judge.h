@@ -5,7 +5,8 @@
 
 namespace brimsel {
 
-// Null texts count as empty; nothing inside raises, and a malformed text answers RESULT_INVALID.
+// Null texts count as empty; nothing inside raises, and a malformed text answers RESULT_INVALID. With a
+// trace, every step is also reported to it; the answer and the steps are those of an untraced call.
 int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept;
 
 }  // namespace brimsel

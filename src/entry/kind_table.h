@@ -6,30 +6,32 @@
 #include <string_view>
 #include <utility>
 
-#include "addin/check_addin.h"
+#include "addin/addin.h"
+#include "option/option.h"
 #include "shared/mode.h"
 #include "shared/trace.h"
-#include "option/check_option.h"
-#include "system/check_system.h"
+#include "system/system.h"
 
 namespace brimsel {
 
-using KindCheck = int (*)(std::string_view candidate, std::string_view installed, int mode, Trace* trace) noexcept;
+// A kind's check, called with a candidate and an installed text that are both not empty.
+using KindCheck = int (*)(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept;
 
 struct KindEntry {
     std::string_view keyword;
     KindCheck check;
-    int mode;
+    Mode mode;
+    Family family;
 };
 
 // Matched in this order, whole and byte for byte.
 inline constexpr std::array<KindEntry, 6> kKindTable{{
-    {"SYSTEM", CheckSystem, kInstallMode},
-    {"SYSTEM_UPDATESCHECK", CheckSystem, kUpdateCheckMode},
-    {"OPTION", CheckOption, kInstallMode},
-    {"OPTION_UPDATESCHECK", CheckOption, kUpdateCheckMode},
-    {"ADD-IN", CheckAddin, kInstallMode},
-    {"ADD-IN_UPDATESCHECK", CheckAddin, kUpdateCheckMode},
+    {"SYSTEM", CheckSystem, Mode::kInstall, Family::kSystem},
+    {"SYSTEM_UPDATESCHECK", CheckSystem, Mode::kUpdateCheck, Family::kSystem},
+    {"OPTION", CheckOption, Mode::kInstall, Family::kOption},
+    {"OPTION_UPDATESCHECK", CheckOption, Mode::kUpdateCheck, Family::kOption},
+    {"ADD-IN", CheckAddin, Mode::kInstall, Family::kAddin},
+    {"ADD-IN_UPDATESCHECK", CheckAddin, Mode::kUpdateCheck, Family::kAddin},
 }};
 
 inline constexpr std::string_view kUpdateCheckSuffix = "_UPDATESCHECK";
@@ -39,7 +41,8 @@ consteval bool TableIsInPairs() {
     for (std::size_t i = 0; i < kKindTable.size(); i += 2) {
         const KindEntry& install = kKindTable[i];
         const KindEntry& update = kKindTable[i + 1];
-        if (install.mode != kInstallMode || update.mode != kUpdateCheckMode || install.check != update.check ||
+        if (install.mode != Mode::kInstall || update.mode != Mode::kUpdateCheck || install.check != update.check ||
+            install.family != update.family ||
             install.keyword.empty() || update.keyword.size() != install.keyword.size() + kUpdateCheckSuffix.size() ||
             update.keyword.substr(0, install.keyword.size()) != install.keyword ||
             update.keyword.substr(install.keyword.size()) != kUpdateCheckSuffix)

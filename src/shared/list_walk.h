@@ -1,100 +1,94 @@
-// WalkList: the walk over an installed list that OPTION and ADD-IN share.
+// ListWalk: an installed list's entries one by one, for a kind's own loop; it calls nothing of the kind.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "brimsel.h"
-#include "shared/describe.h"
-#include "shared/mode.h"
-#include "shared/not_read.h"
-#include "shared/parse_status.h"
-#include "shared/requirement_test.h"
 #include "shared/trace.h"
 #include "text/byte_scan.h"
-#include "text/digit_value.h"
+#include "text/byte_set.h"
 #include "text/marked_list.h"
+#include "text/slice.h"
 #include "text/split_text.h"
 
 namespace brimsel {
 
-// RESULT_INVALID for a list with a byte outside its set, naming the first such byte.
-template <class List>
-int OutsideList(std::string_view installed, std::string_view kindName, Trace* trace) noexcept {
-    if (trace == nullptr) return RESULT_INVALID;
-    return Verdict(trace, RESULT_INVALID, "the installed list holds ", ByteAt{installed, FirstOutside<List::kSet>(installed)},
-                   ", outside the ", kindName, " list set");
-}
+// The entries come in the order of SplitText(list, ","), each with the marks of the Inner delimiters when it
+// fits a window. Bytes are tested against the set as the walk reaches them; at the entry that decides, the
+// kind asks RestHoldsAll, so that a byte outside the set anywhere in the list answers first.
+template <const ByteSet& Set, char... Inner>
+class ListWalk {
+    using List = MarkedList<Set, ',', Inner...>;
 
-namespace list_walk_detail {
-[[gnu::noinline, gnu::cold]] inline void NoteDecides(Trace& trace, std::string_view installed, std::size_t position,
-                                                     std::string_view text, bool nameless) noexcept {
-    Note(&trace, "entry ", position, " decides");
-    if (!nameless) return;
-    // The entries behind begin past the entry's ","; the sink counts them as SplitText would.
-    const auto behind = static_cast<std::size_t>(text.data() - installed.data()) + text.size() + 1;
-    Note(&trace, Labeled{"entry ", position}, " ", Quoted{text}, " ", NamelessDecides{installed, behind});
-}
+public:
+    using Marks = typename List::Marks;
 
-// The last entry is found again here, so that the walk keeps nothing for the trace.
-[[gnu::noinline, gnu::cold]] inline void NoteNoMatch(Trace& trace, std::string_view installed, std::size_t last) noexcept {
-    if (last == 0) return Note(&trace, "no entry matches: the list has no entries");
-    std::string_view text;
-    for (const std::string_view entry : SplitText(installed, ",")) text = entry;
-    Note(&trace, "no entry matches; the last entry read is entry ", last, " ", Quoted{text});
-}
-}  // namespace list_walk_detail
+    explicit ListWalk(std::string_view list) noexcept : list_(list), entries_(list) {}
 
-// The trace's line for the entry that decides, and, for a nameless one, what it hides.
-[[gnu::always_inline]] inline void NoteDecides(Trace* trace, std::string_view installed, std::size_t position,
-                                               std::string_view text, bool nameless) noexcept {
-    if (trace != nullptr) [[unlikely]]
-        list_walk_detail::NoteDecides(*trace, installed, position, text, nameless);
-}
-
-// No entry matches: update-check mode skips; install mode tests the candidate's required value against
-// the required version of entry `last`, the last one ("0" and 0 with no entries).
-[[gnu::always_inline]] inline int NoMatch(int requiredValue, std::string_view lastRequiredVersion, std::size_t last,
-                                          int mode, Trace* trace) noexcept {
-    if (mode != kInstallMode)
-        return Verdict(trace, RESULT_SKIP, "no entry matches, update-check mode", kNothingTested);
-    return RequirementTest(requiredValue, DigitValue(lastRequiredVersion), last, trace,
-                           "no entry matches, so no version is compared, and ");
-}
-
-// Walks the entries in the order SplitText gives, reading each into record by Read(record, text, marks or
-// null), until stops(record) says an entry ends the walk; answer(record, position, text) then gives the
-// result, once the bytes of the entries behind have been tested, so that a byte outside the set anywhere
-// answers RESULT_INVALID first. When no entry stops the walk, none(requiredVersion, last) answers from
-// the required version of entry `last`, the last one ("0" and 0 with no entries). Every parse sets each
-// field but requiredName, which is cleared before it.
-// Inlined into each kind's check, which the compiler would otherwise call once the walk grows.
-template <class List, auto Read, class Record, class Stops, class Answer, class None>
-[[gnu::always_inline]] inline int WalkList(std::string_view installed, std::string_view kindName, Trace* trace,
-                                           Record& record, Stops stops, Answer answer, None none) noexcept {
-    std::string_view lastRequiredVersion = "0";
-    std::size_t position = 0;
-    List list(installed);
-    typename List::Entry entry{};
-    for (;;) {
-        const ListStep step = list.Next(entry);
-        if (step == ListStep::kEnd) break;
-        if (step == ListStep::kOutside) return OutsideList<List>(installed, kindName, trace);
-        ++position;
-        record.requiredName = {};
-        Note(trace, "parsing entry ", position, " ", Quoted{entry.text});
-        if (const ParseStatus parsed = Read(record, entry.text, entry.marked ? &entry.marks : nullptr);
-            parsed != ParseStatus::kRead)
-            return NotRead(trace, parsed, position);
-        Describe(trace, Whose{"entry ", position}, record);
-        lastRequiredVersion = record.requiredVersion;
-        if (!stops(record)) continue;
-        if (!list.RestHoldsAll()) return OutsideList<List>(installed, kindName, trace);
-        return answer(record, position, entry.text);
+    // Steps to the next entry: false at the end of the list, or at a byte outside the set (MetOutside).
+    [[gnu::always_inline]] bool Next() noexcept {
+        step_ = entries_.Next(entry_);
+        if (step_ != ListStep::kEntry) return false;
+        ++position_;
+        return true;
     }
-    if (trace != nullptr) [[unlikely]]
-        list_walk_detail::NoteNoMatch(*trace, installed, position);
-    return none(lastRequiredVersion, position);
-}
+
+    // The entry stepped to last, and its position from 1; after the walk, the last entry (0: none).
+    std::string_view Text() const noexcept { return entry_.text; }
+    std::size_t Position() const noexcept { return position_; }
+    // Its marks, or null for an entry longer than a window, which the kind cuts another way.
+    const Marks* MarksOf() const noexcept { return entry_.marked ? &entry_.marks : nullptr; }
+
+    bool MetOutside() const noexcept { return step_ == ListStep::kOutside; }
+    bool RestHoldsAll() const noexcept { return entries_.RestHoldsAll(); }
+
+    // RESULT_INVALID for the list's byte outside the set.
+    int Refused(Trace* trace) const noexcept {
+        if (!kTraced || trace == nullptr) return RESULT_INVALID;
+        return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
+                      ByteRefused{TextRole::kList, list_, FirstOutside<Set>(list_)});
+    }
+
+    // Reports how the entry read.
+    template <class Record>
+    [[gnu::always_inline]] void TellRead(Trace* trace, ParseStatus status, const Record& record) const noexcept {
+        brimsel::TellRead(trace, TextRole::kEntry, position_, list_, entry_.text, status, record);
+    }
+
+    // Reports that the entry decides; a nameless one, with the entries it hides.
+    [[gnu::always_inline]] void TellDecides([[maybe_unused]] Trace* trace, [[maybe_unused]] bool nameless) const noexcept {
+        if constexpr (kTraced) {
+            if (trace != nullptr) [[unlikely]]
+                TellDecidesTo(*trace, nameless);
+        }
+    }
+
+    // Reports that no entry decides, with the last one read.
+    [[gnu::always_inline]] void TellNoneDecides([[maybe_unused]] Trace* trace) const noexcept {
+        if constexpr (kTraced) {
+            if (trace != nullptr) [[unlikely]]
+                trace->NoneDecides(TracedNoDecision{position_, position_ == 0 ? std::string_view() : entry_.text});
+        }
+    }
+
+private:
+    [[gnu::noinline, gnu::cold]] void TellDecidesTo(Trace& trace, bool nameless) const noexcept {
+        TracedDecision decision{position_, entry_.text, nameless, 0, 0};
+        // The entries behind begin past the entry's ","; counted as SplitText cuts them.
+        const std::size_t end = static_cast<std::size_t>(entry_.text.data() - list_.data()) + entry_.text.size();
+        decision.hiddenFrom = end < list_.size() ? end + 1 : list_.size();
+        const std::string_view rest = Slice(list_, decision.hiddenFrom, list_.size());
+        if (!rest.empty())
+            for ([[maybe_unused]] const std::string_view entry : SplitText(rest, ",")) ++decision.hidden;
+        trace.Decides(decision);
+    }
+
+    std::string_view list_;
+    List entries_;
+    typename List::Entry entry_{};
+    ListStep step_ = ListStep::kEntry;
+    std::size_t position_ = 0;
+};
 
 }  // namespace brimsel

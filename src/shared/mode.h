@@ -1,9 +1,11 @@
-// The two modes in which a kind's check judges a call.
+// Mode: what a kind keyword asks of its check, install or update check.
 #pragma once
+
+#include <cstdint>
 
 namespace brimsel {
 
-inline constexpr int kInstallMode = 0;
-inline constexpr int kUpdateCheckMode = 1;
+// The bare keyword is install mode; the keyword with the suffix "_UPDATESCHECK" is update-check mode.
+enum class Mode : std::uint8_t { kInstall, kUpdateCheck };
 
 }  // namespace brimsel

@@ -2,33 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace brimsel {
 
 enum class ParseStatus : std::uint8_t {
     kRead,
-    // A name or version piece that is present but empty: the parser's own RESULT_INVALID.
-    kEmptyPiece,
-    kOnlyAmpersands,
-    kMainOnlySpaces,
-    kRequirementOnlySpaces,
-    kMainOnlyEquals,
-    kHeadOnlyDashes,
+    kEmptyPiece,             // a name or version piece that is present but empty: the parser's own RESULT_INVALID
+    kOnlyAmpersands,         // a text made only of "&"
+    kMainOnlySpaces,         // a main part made only of spaces (SYSTEM)
+    kRequirementOnlySpaces,  // a requirement part made only of spaces
+    kMainOnlyEquals,         // a main part made only of "=" (OPTION)
+    kHeadOnlyDashes,         // a head made only of "-" (OPTION)
 };
 
-// What a trace says of a text that did not read.
-constexpr std::string_view MalformedReason(ParseStatus status) noexcept {
-    switch (status) {
-        case ParseStatus::kRead: return "read";
-        case ParseStatus::kEmptyPiece: return "the name or version is empty";
-        case ParseStatus::kOnlyAmpersands: return "the text holds only \"&\"";
-        case ParseStatus::kMainOnlySpaces: return "the main part holds only spaces";
-        case ParseStatus::kRequirementOnlySpaces: return "the requirement part holds only spaces";
-        case ParseStatus::kMainOnlyEquals: return "the main part holds only \"=\"";
-        case ParseStatus::kHeadOnlyDashes: return "the head holds only \"-\"";
-    }
-    return "unknown";
-}
+inline constexpr std::uint8_t kParseStatusCount = 7;
 
 }  // namespace brimsel

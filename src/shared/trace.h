@@ -1,147 +1,299 @@
-// Trace: where a traced call tells how its check reached the result; the sink formats, the library does not.
+// Trace: what a traced call reports of the steps it takes, as identifiers with values; the tools word them.
 #pragma once
 
-#include <array>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "brimsel.h"
+#include "shared/mode.h"
+#include "shared/parse_status.h"
+#include "text/digit_value.h"
+#include "text/split_text.h"
+
 namespace brimsel {
 
-// A text shown in quotes in a trace line.
-struct Quoted {
+// The shipped library is built without the trace (BRIMSEL_UNTRACED): there every report below compiles to nothing,
+// so that it carries neither their code nor their cost. The tools link a build of the same sources with them.
+#if defined(BRIMSEL_UNTRACED)
+inline constexpr bool kTraced = false;
+#else
+inline constexpr bool kTraced = true;
+#endif
+
+// The family of rules that a kind keyword selects.
+enum class Family : std::uint8_t { kSystem, kOption, kAddin };
+
+// The text that a step concerns.
+enum class TextRole : std::uint8_t {
+    kCandidate,
+    kInstalled,  // SYSTEM's installed text
+    kList,       // an installed list of OPTION or ADD-IN, taken whole
+    kEntry,      // one entry of that list
+};
+
+// The rule that gave a call's answer. Each rule's values are named beside it.
+enum class Rule : std::uint8_t {
+    kBothEmpty,
+    kCandidateEmpty,
+    kUnknownKind,             // keyword (nullKind for none)
+    kNothingInstalled,        // mode
+    kByteOutside,             // role, text, offset; the byte is text[offset]
+    kMalformed,               // role, entry, reason
+    kSystemRequiredName,      // requiredName (the candidate's) differs from heldName (the installed name)
+    kSystemNotNewer,          // candidateValue, heldValue
+    kSystemRequiredVersion,   // candidateValue, heldValue, requiredValue above heldValue
+    kSystemNewer,             // candidateValue, heldValue; the requirement is met
+    kOptionRequiredName,      // entry, heldName (the entry's required name), requiredName (the candidate's)
+    kOptionBothOff,           // entry
+    kOptionOffUpdateCheck,    // entry
+    kOptionOffSameVersion,    // entry, candidateValue, heldValue
+    kOptionOffOtherVersion,   // entry, candidateValue, heldValue
+    kOptionEntryOffUpdateCheck,  // entry
+    kOptionEntryOff,          // entry; requirement
+    kOptionNewerUpdateCheck,  // entry, candidateValue, heldValue
+    kOptionNotNewerUpdateCheck,  // entry, candidateValue, heldValue
+    kOptionNamelessOn,        // entry; requirement
+    kOptionNotNewer,          // entry, candidateValue, heldValue
+    kOptionNewerRefused,      // entry, candidateValue, heldValue
+    kAddinNotNewer,           // entry, candidateValue, heldValue
+    kAddinNewerUpdateCheck,   // entry, candidateValue, heldValue
+    kAddinNewer,              // entry, candidateValue, heldValue; requirement
+    kNoEntryUpdateCheck,      // entry (the last one, 0 for none)
+    kNoEntry,                 // requirement
+};
+inline constexpr std::uint8_t kRuleCount = static_cast<std::uint8_t>(Rule::kNoEntry) + 1;
+
+// The requirement half of a rule: how the candidate's required value fared against the one it is held to.
+enum class Requirement : std::uint8_t {
+    kNotTested,
+    kNoRequiredVersion,  // the candidate requires 0, which is always met
+    kAboveEntry,         // requiredValue is above heldRequired, entry's required value
+    kMetByEntry,         // requiredValue is not above heldRequired
+    kAboveNoEntry,       // requiredValue is above 0, which a list without entries holds
+};
+inline constexpr std::uint8_t kRequirementCount = static_cast<std::uint8_t>(Requirement::kAboveNoEntry) + 1;
+
+// A field of a parsed text: its bytes, and their offset in the text, or kDefault for what the rules supply.
+struct TracedField {
+    static constexpr std::size_t kDefault = ~std::size_t{0};
+    std::string_view value;
+    std::size_t offset = kDefault;
+};
+
+// A text as its kind read it; the fields hold only when status is kRead.
+struct TracedText {
+    TextRole role = TextRole::kCandidate;
+    std::size_t entry = 0;   // its position in the list, from 1; 0 for a text of its own
+    std::size_t offset = 0;  // of an entry in the installed list
     std::string_view text;
+    ParseStatus status = ParseStatus::kRead;
+    TracedField mainPart;         // the text's first "&" part
+    TracedField requirementPart;  // its second, when there is one
+    TracedField name, version, requiredName, requiredVersion;
+    std::int32_t versionValue = 0;   // DigitValue of the version
+    std::int32_t requiredValue = 0;  // and of the required version
+    bool hasState = false;           // OPTION's state word and flag follow
+    TracedField state;
+    bool isOn = false;
 };
 
-// The byte at an offset of a text, shown with its offset.
-struct ByteAt {
+// The entry of a list that decided; a nameless one decides for every candidate and hides those behind it.
+struct TracedDecision {
+    std::size_t entry = 0;
     std::string_view text;
-    std::size_t offset;
+    bool nameless = false;
+    std::size_t hidden = 0;      // entries behind it, never read
+    std::size_t hiddenFrom = 0;  // the offset in the list where they begin
 };
 
-// A text followed by a number, or the text alone when the number is 0 ("entry 3", "candidate").
-struct Labeled {
-    std::string_view text;
-    std::size_t number;
+// No entry of a list decided; the last one read, 0 and empty when the list has none.
+struct TracedNoDecision {
+    std::size_t last = 0;
+    std::string_view lastText;
 };
 
-// A version whose digit value stopped at the cap; the sink says so in lint's words.
-struct CappedValue {
-    std::string_view version;
+// The answer and the rule that gave it, with the values it compared.
+struct TracedAnswer {
+    int result = 0;
+    Rule rule = Rule::kBothEmpty;
+    Requirement requirement = Requirement::kNotTested;
+    Mode mode = Mode::kInstall;
+    std::int32_t candidateValue = 0;  // the versions compared
+    std::int32_t heldValue = 0;       // the installed text's or the entry's
+    std::int32_t requiredValue = 0;   // the candidate's required version
+    std::int32_t heldRequired = 0;    // the required version it is held to
+    std::size_t entry = 0;            // the entry concerned; 0 for none
+    TextRole role = TextRole::kCandidate;
+    ParseStatus reason = ParseStatus::kRead;
+    std::string_view text;            // the text holding a refused byte, or the unknown kind
+    std::size_t offset = 0;           // of the refused byte
+    std::string_view requiredName;    // the candidate's required name
+    std::string_view heldName;        // the name it is compared with
+    bool nullKind = false;
 };
 
-// A nameless entry that decides; list is the whole installed list, behind the offset where the
-// entries behind it begin (the list's size when there are none). The sink counts them.
-struct NamelessDecides {
-    std::string_view list;
-    std::size_t behind;
-};
-
-// A kind keyword that is none of the table's, null when the call passed none.
-struct UnknownKind {
-    const char* keyword;
-};
-
-// The required value held by entry `entry` of a list, or 0 when the list has no entries (entry 0).
-struct HeldBy {
-    std::size_t entry;
-    std::int32_t value;
-};
-
-// One piece of a trace line, as the check hands it over: no string is made inside the library.
-struct TracePiece {
-    enum class Kind : std::uint8_t {
-        kText,
-        kQuoted,
-        kNumber,
-        kByteAt,
-        kLabeled,
-        kCappedValue,      // text: the version
-        kNamelessDecides,  // text: the list from the first entry behind on; number: that offset
-        kUnknownKind,      // text: the keyword; number: 1 for a null keyword
-    };
-    Kind kind;
-    std::string_view text;
-    std::int64_t number;  // the number, the offset of the byte, or the label's number
-};
-
-// Implemented by whoever reads explanations (the command line); the exported call passes none.
+// Implemented by whoever reads traces (the command line); the exported call passes none.
 class Trace {
 public:
-    virtual void Line(const TracePiece* pieces, std::size_t count) noexcept = 0;
+    virtual void Kind(std::string_view keyword, Family family, Mode mode) noexcept = 0;
+    virtual void Read(const TracedText& text) noexcept = 0;
+    virtual void Decides(const TracedDecision& decision) noexcept = 0;
+    virtual void NoneDecides(const TracedNoDecision& none) noexcept = 0;
+    virtual void Answer(const TracedAnswer& answer) noexcept = 0;
 
 protected:
     ~Trace() = default;
 };
 
+// The values that a rule hands to Answer, each filling its part of the traced answer.
+struct Versions {
+    std::int32_t candidate;
+    std::int32_t held;
+};
+struct Required {
+    std::int32_t value;
+};
+struct AtEntry {
+    std::size_t entry;
+};
+struct InMode {
+    Mode mode;
+};
+struct Names {
+    std::string_view required;
+    std::string_view held;
+};
+struct ByteRefused {
+    TextRole role;
+    std::string_view text;
+    std::size_t offset;
+};
+struct Unreadable {
+    TextRole role;
+    std::size_t entry;
+    ParseStatus reason;
+};
+struct UnknownKeyword {
+    const char* keyword;
+};
+// The requirement test's outcome; TestRequirement (shared/requirement_test.h) makes it.
+struct RequirementCheck {
+    int result;
+    Requirement outcome;
+    std::int32_t required;
+    std::int32_t held;
+    std::size_t entry;
+};
+
 namespace trace_detail {
-constexpr TracePiece PieceOf(std::string_view text) noexcept { return {TracePiece::Kind::kText, text, 0}; }
-constexpr TracePiece PieceOf(const char* text) noexcept { return {TracePiece::Kind::kText, text, 0}; }
-constexpr TracePiece PieceOf(Quoted quoted) noexcept { return {TracePiece::Kind::kQuoted, quoted.text, 0}; }
-constexpr TracePiece PieceOf(ByteAt byte) noexcept {
-    return {TracePiece::Kind::kByteAt, byte.text, static_cast<std::int64_t>(byte.offset)};
+inline void Fill(TracedAnswer& answer, Versions versions) noexcept {
+    answer.candidateValue = versions.candidate;
+    answer.heldValue = versions.held;
 }
-constexpr TracePiece PieceOf(Labeled labeled) noexcept {
-    return {TracePiece::Kind::kLabeled, labeled.text, static_cast<std::int64_t>(labeled.number)};
+inline void Fill(TracedAnswer& answer, Required required) noexcept { answer.requiredValue = required.value; }
+inline void Fill(TracedAnswer& answer, AtEntry at) noexcept { answer.entry = at.entry; }
+inline void Fill(TracedAnswer& answer, InMode in) noexcept { answer.mode = in.mode; }
+inline void Fill(TracedAnswer& answer, Names names) noexcept {
+    answer.requiredName = names.required;
+    answer.heldName = names.held;
 }
-template <std::integral Number>
-constexpr TracePiece PieceOf(Number number) noexcept {
-    return {TracePiece::Kind::kNumber, {}, static_cast<std::int64_t>(number)};
+inline void Fill(TracedAnswer& answer, ByteRefused refused) noexcept {
+    answer.role = refused.role;
+    answer.text = refused.text;
+    answer.offset = refused.offset;
 }
-constexpr TracePiece PieceOf(CappedValue capped) noexcept {
-    return {TracePiece::Kind::kCappedValue, capped.version, 0};
+inline void Fill(TracedAnswer& answer, Unreadable unreadable) noexcept {
+    answer.role = unreadable.role;
+    answer.entry = unreadable.entry;
+    answer.reason = unreadable.reason;
 }
-constexpr TracePiece PieceOf(NamelessDecides nameless) noexcept {
-    const std::size_t behind = nameless.behind < nameless.list.size() ? nameless.behind : nameless.list.size();
-    return {TracePiece::Kind::kNamelessDecides, nameless.list.substr(behind), static_cast<std::int64_t>(behind)};
+inline void Fill(TracedAnswer& answer, UnknownKeyword unknown) noexcept {
+    answer.nullKind = unknown.keyword == nullptr;
+    if (unknown.keyword != nullptr) answer.text = std::string_view(unknown.keyword, std::strlen(unknown.keyword));
 }
-inline TracePiece PieceOf(UnknownKind unknown) noexcept {
-    if (unknown.keyword == nullptr) return {TracePiece::Kind::kUnknownKind, {}, 1};
-    return {TracePiece::Kind::kUnknownKind, std::string_view(unknown.keyword, std::strlen(unknown.keyword)), 0};
-}
-// Several pieces: "entry 2's 4", or "0, as the list has no entries".
-constexpr std::array<TracePiece, 3> PieceOf(HeldBy held) noexcept {
-    if (held.entry == 0)
-        return {{PieceOf(held.value), PieceOf(", as the list has no entries"), PieceOf("")}};
-    return {{PieceOf(Labeled{"entry ", held.entry}), PieceOf("'s "), PieceOf(held.value)}};
+inline void Fill(TracedAnswer& answer, RequirementCheck check) noexcept {
+    answer.requirement = check.outcome;
+    answer.requiredValue = check.required;
+    answer.heldRequired = check.held;
+    answer.entry = check.entry;
 }
 
-template <class Made>
-inline constexpr std::size_t kPieceCount = 1;
-template <std::size_t N>
-inline constexpr std::size_t kPieceCount<std::array<TracePiece, N>> = N;
+// Out of line and cold: an untraced call pays one test for each step it could report.
+template <class... Values>
+[[gnu::noinline, gnu::cold]] void TellAnswer(Trace& trace, int result, Rule rule, const Values&... values) noexcept {
+    TracedAnswer answer;
+    answer.result = result;
+    answer.rule = rule;
+    (Fill(answer, values), ...);
+    trace.Answer(answer);
+}
 
-// Out of line and cold, so that an untraced call pays one test per note and keeps its code tight.
-template <class... Parts>
-[[gnu::noinline, gnu::cold]] void WriteNote(Trace& trace, const Parts&... parts) noexcept {
-    constexpr std::size_t count = (kPieceCount<decltype(PieceOf(parts))> + ...);
-    std::array<TracePiece, count> pieces{};
-    std::size_t at = 0;
-    const auto put = [&](const auto& part) {
-        const auto made = PieceOf(part);
-        if constexpr (requires { made.size(); })
-            for (const TracePiece& piece : made) pieces[at++] = piece;
-        else
-            pieces[at++] = made;
-    };
-    (put(parts), ...);
-    trace.Line(pieces.data(), count);
+// Where a field lies in the text it was read from, or TracedField::kDefault for one the rules supplied.
+inline TracedField FieldOf(std::string_view field, std::string_view text) noexcept {
+    const auto at = reinterpret_cast<std::uintptr_t>(field.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    if (field.data() == nullptr || at < begin || at + field.size() > begin + text.size()) return {field};
+    return {field, static_cast<std::size_t>(at - begin)};
+}
+
+template <class Record>
+[[gnu::noinline, gnu::cold]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
+                                           std::string_view text, ParseStatus status, const Record& record) noexcept {
+    TracedText traced;
+    traced.role = role;
+    traced.entry = entry;
+    traced.offset = static_cast<std::size_t>(text.data() - list.data());
+    traced.text = text;
+    traced.status = status;
+    if (status == ParseStatus::kRead) {
+        // The parts as every kind cuts them, found again here, so that a call keeps nothing for the trace.
+        const LeadingPieces<2> parts = FirstTwo(text, '&');
+        if (parts.count >= 1) traced.mainPart = FieldOf(parts.piece[0], text);
+        if (parts.count >= 2) traced.requirementPart = FieldOf(parts.piece[1], text);
+        traced.name = FieldOf(record.name, text);
+        traced.version = FieldOf(record.version, text);
+        traced.requiredName = FieldOf(record.requiredName, text);
+        traced.requiredVersion = FieldOf(record.requiredVersion, text);
+        traced.versionValue = DigitValue(record.version);
+        traced.requiredValue = DigitValue(record.requiredVersion);
+        if constexpr (requires { record.isOn; }) {
+            traced.hasState = true;
+            traced.state = FieldOf(record.state, text);
+            traced.isOn = record.isOn;
+        }
+    }
+    trace.Read(traced);
 }
 }  // namespace trace_detail
 
-template <class... Parts>
-[[gnu::always_inline]] inline void Note(Trace* trace, const Parts&... parts) noexcept {
-    if (trace != nullptr) [[unlikely]]
-        trace_detail::WriteNote(*trace, parts...);
+// Reports the rule that gave a result, with the values it compared, and returns that result.
+template <class... Values>
+[[gnu::always_inline]] inline int Answer([[maybe_unused]] Trace* trace, int result, [[maybe_unused]] Rule rule,
+                                         [[maybe_unused]] Values... values) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace_detail::TellAnswer(*trace, result, rule, values...);
+    }
+    return result;
 }
 
-// Records the rule that gave a result and returns that result.
-template <class... Parts>
-[[gnu::always_inline]] inline int Verdict(Trace* trace, int result, const Parts&... parts) noexcept {
-    Note(trace, "rule: ", parts...);
-    return result;
+// Reports how a text read: the candidate or SYSTEM's installed text (list == text), or entry `entry` of a list.
+template <class Record>
+[[gnu::always_inline]] inline void TellRead([[maybe_unused]] Trace* trace, [[maybe_unused]] TextRole role,
+                                            [[maybe_unused]] std::size_t entry, [[maybe_unused]] std::string_view list,
+                                            [[maybe_unused]] std::string_view text, [[maybe_unused]] ParseStatus status,
+                                            [[maybe_unused]] const Record& record) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace_detail::TellRead(*trace, role, entry, list, text, status, record);
+    }
+}
+
+// RESULT_INVALID for a text that did not read.
+[[gnu::always_inline]] inline int NotRead(Trace* trace, TextRole role, std::size_t entry, ParseStatus reason) noexcept {
+    return Answer(trace, RESULT_INVALID, Rule::kMalformed, Unreadable{role, entry, reason});
 }
 
 }  // namespace brimsel

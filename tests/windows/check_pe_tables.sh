@@ -52,9 +52,12 @@ while read -r name; do
   shopt -u nocasematch
 done <<<"$imports"
 
-# Lean: stripped, at most 128 KiB, its debug information in a file of its own beside it.
+# Lean: stripped, at most 64 KiB, its debug information in a file of its own beside it.
 size="$(stat -c %s "$dll")"
-[ "$size" -le 131072 ] || fail "the DLL is $size bytes, more than 128 KiB"
+[ "$size" -le 65536 ] || fail "the DLL is $size bytes, more than 64 KiB"
+# The library answers and the tools word it: no words of an explanation (two words or more) beside the DOS stub's.
+words="$("${objdump%objdump}strings" -n 6 "$dll" | grep -v '^!This program cannot be run in DOS mode\.$' | grep -E '[A-Za-z]{2,} [A-Za-z]{2,}|RESULT_' || true)"
+[ -z "$words" ] || fail "the DLL carries words: $(head -3 <<<"$words" | tr '\n' '|')"
 sections="$("$objdump" -h "$dll")"
 ! grep -q ' \.debug_' <<<"$sections" || fail "the DLL carries debug sections"
 grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "the DLL does not name its debug file"

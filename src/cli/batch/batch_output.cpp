@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/io/json.h"
-#include "shared/result_name.h"
+#include "cli/words/result_name.h"
 
 namespace brimsel::cli {
 namespace {

@@ -1,19 +1,125 @@
-// Explain: Judge with a trace, so the explanation is the decision itself.
+// Explain: Judge with a record of its steps, each step worded from the table, so the explanation is the decision.
 #include "cli/explain/explain.h"
 
 #include <string_view>
+#include <variant>
 
+#include "cli/io/byte_shown.h"
+#include "cli/io/escapes.h"
+#include "cli/words/result_name.h"
+#include "cli/words/words.h"
 #include "entry/judge.h"
-#include "shared/result_name.h"
-#include "cli/explain/trace_lines.h"
 
 namespace brimsel::cli {
+namespace {
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
+// "candidate", "installed" or "entry N": whose fields a line shows.
+std::string LabelOf(const TracedText& text) {
+    if (text.role == TextRole::kCandidate) return Word(Step::kCandidateLabel);
+    if (text.role == TextRole::kInstalled) return Word(Step::kInstalledLabel);
+    return WhoseWords(text.role, text.entry);
+}
+
+class Lines {
+public:
+    explicit Lines(std::vector<std::string>& out) : out_(out) {}
+
+    void operator()(const TracedKind& kind) {
+        family_ = kind.family;
+        out_.push_back(Word(Step::kKind, {{"keyword", QuotedText(kind.keyword)}, {"mode", Word(kind.mode)}}));
+    }
+
+    void operator()(const TracedText& text) {
+        out_.push_back(Word(Step::kParsing, {{"whose", WhoseWords(text.role, text.entry)}, {"text", QuotedText(text.text)}}));
+        if (text.status != ParseStatus::kRead) return;
+        const std::string label = LabelOf(text);
+        std::initializer_list<Value> fields = {
+            {"label", label},
+            {"name", QuotedText(text.name.value)},
+            {"version", QuotedText(text.version.value)},
+            {"version-value", Number(text.versionValue)},
+            {"state", QuotedText(text.state.value)},
+            {"on-off", Word(text.isOn ? Step::kOn : Step::kOff)},
+            {"required-name", QuotedText(text.requiredName.value)},
+            {"required-version", QuotedText(text.requiredVersion.value)},
+            {"required-value", Number(text.requiredValue)},
+        };
+        out_.push_back(Word(text.hasState ? Step::kFieldsWithState : Step::kFields, fields));
+        if (text.versionValue == kDigitValueMax) Capped(label, Step::kVersionField, text.version.value);
+        if (text.requiredValue == kDigitValueMax) Capped(label, Step::kRequiredVersionField, text.requiredVersion.value);
+    }
+
+    void operator()(const TracedDecision& decision) {
+        const std::string entry = WhoseWords(TextRole::kEntry, decision.entry);
+        out_.push_back(Word(Step::kDecides, {{"entry", entry}}));
+        if (!decision.nameless) return;
+        const std::string from =
+            decision.hidden == 0 ? std::string() : Word(Step::kHiddenFrom, {{"offset", Number(decision.hiddenFrom)}});
+        out_.push_back(Word(Step::kNamelessDecides, {{"entry", entry},
+                                                     {"text", QuotedText(decision.text)},
+                                                     {"hazard", NamelessWords(decision.hidden)},
+                                                     {"from", from}}));
+    }
+
+    void operator()(const TracedNoDecision& none) {
+        if (none.last == 0) {
+            out_.push_back(Word(Step::kNoEntries));
+            return;
+        }
+        out_.push_back(Word(Step::kNoneDecides,
+                            {{"entry", WhoseWords(TextRole::kEntry, none.last)}, {"text", QuotedText(none.lastText)}}));
+    }
+
+    void operator()(const TracedAnswer& answer) {
+        const std::string entry = WhoseWords(TextRole::kEntry, answer.entry);
+        const std::string byte =
+            answer.rule == Rule::kByteOutside ? ByteShown(static_cast<unsigned char>(answer.text[answer.offset])) : "";
+        std::initializer_list<Value> values = {
+            {"candidate", Number(answer.candidateValue)},
+            {"held", Number(answer.heldValue)},
+            {"required", Number(answer.requiredValue)},
+            {"held-required", Number(answer.heldRequired)},
+            {"entry", entry},
+            {"whose", WhoseWords(answer.role, answer.entry)},
+            {"byte", byte},
+            {"offset", Number(static_cast<std::int64_t>(answer.offset))},
+            {"set", SetWords(family_, answer.role)},
+            {"reason", Word(answer.reason)},
+            {"required-name", QuotedText(answer.requiredName)},
+            {"held-name", QuotedText(answer.heldName)},
+            {"kind", KindShown(answer.text, answer.nullKind)},
+            {"keywords", KindKeywords()},
+            {"mode", Word(answer.mode)},
+        };
+        out_.push_back(Word(Step::kRule, {{"rule", Word(answer.rule, values)},
+                                           {"requirement", Word(answer.requirement, values)}}));
+    }
+
+private:
+    void Capped(const std::string& label, Step field, std::string_view version) {
+        out_.push_back(Word(Step::kCapped, {{"label", label}, {"field", Word(field)}, {"hazard", CappedWords(version)}}));
+    }
+
+    std::vector<std::string>& out_;
+    Family family_ = Family::kSystem;
+};
+
+}  // namespace
+
+std::vector<std::string> ExplanationLines(const CallRecord& record) {
+    std::vector<std::string> lines;
+    Lines write(lines);
+    for (const TracedStep& step : record.steps()) std::visit(write, step);
+    return lines;
+}
 
 Explanation Explain(const char* candidate, const char* installed, const char* kind) {
-    TraceLines trace;
+    CallRecord record;
     Explanation explanation;
-    explanation.result = Judge(candidate, installed, kind, &trace);
-    explanation.lines = std::move(trace.lines);
+    explanation.result = Judge(candidate, installed, kind, &record);
+    explanation.lines = ExplanationLines(record);
     return explanation;
 }
 

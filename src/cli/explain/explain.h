@@ -5,17 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/trace/call_record.h"
+
 namespace brimsel::cli {
 
 struct Explanation {
     int result = 0;
-    std::vector<std::string> lines;  // the checks' own trace, the rule last
+    std::vector<std::string> lines;  // the checks' own steps, worded, the rule last
 };
 
-// Judges the call as Versioncheck does, with a trace.
+// Judges the call as Versioncheck does, with a record of its steps.
 Explanation Explain(const char* candidate, const char* installed, const char* kind);
 
-// The result line as `check` prints it, then each trace line indented by two spaces.
+// Each step of a record as a line of words.
+std::vector<std::string> ExplanationLines(const CallRecord& record);
+
+// The result line as `check` prints it, then each line indented by two spaces.
 void WriteExplanation(std::FILE* out, const Explanation& explanation);
 
 }  // namespace brimsel::cli

@@ -29,6 +29,11 @@ void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, 
                      fault.why, static_cast<int>(fault.escape.size()), fault.escape.data());
 }
 
+void ReportZeroByte(std::FILE* err, const char* inputName, std::uint64_t line, std::size_t offset) noexcept {
+    std::fprintf(err, "brimsel: %s:%" PRIu64 ": the text holds a zero byte at column %" PRIu64 ": %s\n", inputName, line,
+                 static_cast<std::uint64_t>(offset) + 1, kZeroByteEnds);
+}
+
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
     std::array<char*, kBatchFields> start{};
     std::array<std::size_t, kBatchFields> length{};

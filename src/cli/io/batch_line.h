@@ -32,6 +32,9 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept;
 // "the candidate", "the installed text" or "the kind" for fields 1 to 3.
 const char* FieldName(int field) noexcept;
 
+// "brimsel: INPUT:LINE: the text holds a zero byte at column N: why no text can", for a line that is one text.
+void ReportZeroByte(std::FILE* err, const char* inputName, std::uint64_t line, std::size_t offset) noexcept;
+
 // "brimsel: INPUT:LINE: why" on err.
 void ReportLineFault(std::FILE* err, const char* inputName, std::uint64_t line, const LineFault& fault) noexcept;
 

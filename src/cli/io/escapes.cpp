@@ -31,7 +31,8 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
         field[0] = '\0';
         return decoded;
     }
-    if (std::memchr(field, '\0', size) != nullptr) return Failure("holds a zero byte");
+    if (std::memchr(field, '\0', size) != nullptr)
+        return Failure("holds a zero byte: a text ends at its first zero byte, so no call can pass the bytes behind it");
     char* out = static_cast<char*>(std::memchr(field, '\\', size));
     if (out == nullptr) {
         field[size] = '\0';
@@ -56,7 +57,8 @@ DecodedField DecodeEscapes(char* field, std::size_t size) noexcept {
                 const int high = end - in < 4 ? -1 : HexValue(in[2]);
                 const int low = high < 0 ? -1 : HexValue(in[3]);
                 if (low < 0) return Failure("has \\x without two hex digits", written);
-                if (high == 0 && low == 0) return Failure("has \\x00, and a text holds no zero byte");
+                if (high == 0 && low == 0)
+                    return Failure("has \\x00: a text ends at its first zero byte, so no call can pass the bytes behind it");
                 *out++ = static_cast<char>(high * 16 + low);
                 in += 4;
                 break;

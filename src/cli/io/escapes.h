@@ -7,6 +7,9 @@
 
 namespace brimsel::cli {
 
+// Why no text holds a zero byte; batch and lint say it of every zero byte they meet, raw or as \x00.
+inline constexpr char kZeroByteEnds[] = "a text ends at its first zero byte, so no call can pass the bytes behind it";
+
 struct DecodedField {
     const char* why = nullptr;  // null when the field decoded
     bool isNull = false;        // the field was \N alone

@@ -1,8 +1,7 @@
-// RunLint: each line's texts are read by the kinds' parsers, their hazards found, and each candidate
-// added to the history of its name.
+// RunLint: each line judged by a traced call of the library, its hazards found in the call's record, and
+// each candidate added to the history of its name.
 #include "cli/lint/lint.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -10,39 +9,40 @@
 
 #include "cli/io/batch_line.h"
 #include "cli/io/exit_status.h"
-#include "cli/words/hazard_words.h"
 #include "cli/io/input.h"
 #include "cli/io/line_reader.h"
 #include "cli/lint/lint_finding.h"
-#include "cli/lint/lint_history.h"
-#include "cli/lint/lint_text.h"
+#include "cli/lint/lint_call.h"
 #include "cli/io/output.h"
 
 namespace brimsel::cli {
 namespace {
 
-std::string_view TextOf(const char* text) noexcept {
-    return text == nullptr ? std::string_view() : std::string_view(text, std::strlen(text));
-}
-
 class LintRun final : public LineHandler {
 public:
     LintRun(std::FILE* out, std::FILE* err, const LintOptions& options, const std::vector<std::string>& files)
-        : output_(out), err_(err), options_(options), files_(files), history_(files) {}
+        : output_(out), err_(err), options_(options), files_(files), linter_(files) {}
 
     void Start(std::size_t file) noexcept { file_ = file; }
 
     bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
         findings_.clear();
-        if (options_.kind) {
-            Candidate(*options_.kind, std::string_view(line, size), TextSpot{number, 1, {}});
-        } else if (!BatchLine(line, size, number)) {
+        if (options_.kind != nullptr) {
+            std::size_t zeroAt = 0;
+            if (!linter_.KindLine(*options_.kind, line, size, number, file_, findings_, zeroAt)) {
+                if (!output_.Flush()) return false;
+                ReportZeroByte(err_, files_[file_].c_str(), number, zeroAt);
+                malformed_ = true;
+                return true;
+            }
+        } else if (const LineFault fault = linter_.BatchLine(line, size, number, file_, findings_); fault.why != nullptr) {
+            if (!output_.Flush()) return false;
+            ReportLineFault(err_, files_[file_].c_str(), number, fault);
+            malformed_ = true;
             return true;
         }
         if (findings_.empty()) return true;
         found_ = true;
-        std::stable_sort(findings_.begin(), findings_.end(),
-                         [](const Finding& a, const Finding& b) { return a.column < b.column; });
         for (const Finding& finding : findings_) {
             if (options_.json)
                 AppendJsonFinding(output_.Pending(), files_[file_], finding);
@@ -59,63 +59,13 @@ public:
     bool malformed() const noexcept { return malformed_; }
 
 private:
-    // False when the line is malformed.
-    bool BatchLine(char* line, std::size_t size, std::uint64_t number) {
-        // Fields are decoded in place; with escapes, the line as written finds the columns.
-        const bool escaped = std::memchr(line, '\\', size) != nullptr;
-        if (escaped) written_.assign(line, size);
-        std::uint64_t column[kBatchFields] = {1, 1, 1};
-        std::string_view as[kBatchFields];
-        const char* const end = line + size;
-        const char* start = line;
-        for (std::size_t i = 0; i < kBatchFields && start <= end; ++i) {
-            const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
-            const char* fieldEnd = tab == nullptr ? end : tab;
-            column[i] = static_cast<std::uint64_t>(start - line) + 1;
-            if (escaped) as[i] = std::string_view(written_).substr(column[i] - 1, static_cast<std::size_t>(fieldEnd - start));
-            if (tab == nullptr) break;
-            start = tab + 1;
-        }
-        BatchCall call;
-        const LineFault fault = ReadBatchLine(line, size, call);
-        if (fault.why != nullptr) {
-            if (!output_.Flush()) return false;
-            ReportLineFault(err_, files_[file_].c_str(), number, fault);
-            malformed_ = true;
-            return false;
-        }
-        const std::optional<TextKind> kind = call.kind == nullptr ? std::nullopt : KindOfKeyword(call.kind);
-        if (!kind) {
-            const std::optional<std::string_view> shown =
-                call.kind == nullptr ? std::nullopt : std::optional<std::string_view>(call.kind);
-            findings_.push_back(Finding{number, column[2], "unknown-kind",
-                                        UnknownKindWords(shown) + ": the call answers RESULT_INVALID"});
-            return true;
-        }
-        if (call.candidate != nullptr && *call.candidate != '\0')
-            Candidate(*kind, TextOf(call.candidate), TextSpot{number, column[0], as[0]});
-        if (call.installed != nullptr && *call.installed != '\0')
-            LintInstalled(*kind, TextOf(call.installed), TextSpot{number, column[1], as[1]}, entries_, findings_);
-        return true;
-    }
-
-    void Candidate(TextKind kind, std::string_view text, const TextSpot& spot) {
-        LintCandidate(kind, text, spot, fields_, findings_);
-        if (fields_.status != TextStatus::kRead) return;
-        const std::size_t at = fields_.hasVersion ? static_cast<std::size_t>(fields_.version.data() - text.data()) : 0;
-        history_.Add(kind, fields_.name, fields_.version, Place{file_, spot.line}, ColumnOf(spot, at), findings_);
-    }
-
     Output output_;
     std::FILE* err_;
     const LintOptions& options_;
     const std::vector<std::string>& files_;
-    ReleaseHistory history_;
+    Linter linter_;
     std::size_t file_ = 0;
     std::vector<Finding> findings_;
-    std::vector<EntryFields> entries_;
-    TextFields fields_;
-    std::string written_;
     bool found_ = false;
     bool malformed_ = false;
 };

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/fields/lint_fields.h"
+#include "entry/kind_table.h"
 
 namespace brimsel::cli {
 
 struct LintOptions {
     bool json = false;
-    std::optional<TextKind> kind;     // set: one candidate text of this kind a line, as written
+    const KindEntry* kind = nullptr;  // set: one candidate text of this kind a line, as written
     std::size_t chunkSize = 1 << 16;  // bytes read at a time
 };
 

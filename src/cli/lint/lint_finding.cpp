@@ -2,20 +2,33 @@
 #include "cli/lint/lint_finding.h"
 
 #include "cli/io/json.h"
+#include "cli/words/words.h"
 
 namespace brimsel::cli {
+namespace {
 
-void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
+void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column) {
     out += file;
     out += ':';
-    out += std::to_string(finding.line);
+    out += std::to_string(line);
     out += ':';
-    out += std::to_string(finding.column);
+    out += std::to_string(column);
+}
+
+}  // namespace
+
+void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
+    AppendPlace(out, file, finding.line, finding.column);
     out += ": warning: ";
     out += finding.message;
     out += " [";
-    out += finding.name;
+    out += HazardName(finding.hazard);
     out += "]\n";
+    if (finding.note.empty()) return;
+    AppendPlace(out, file, finding.line, finding.noteColumn);
+    out += ": note: ";
+    out += finding.note;
+    out += '\n';
 }
 
 void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding) {
@@ -26,9 +39,16 @@ void AppendJsonFinding(std::string& out, std::string_view file, const Finding& f
     out += ",\"column\":";
     out += std::to_string(finding.column);
     out += ",\"name\":";
-    AppendJsonString(out, finding.name);
+    AppendJsonString(out, HazardName(finding.hazard));
     out += ",\"message\":";
     AppendJsonString(out, finding.message);
+    if (!finding.note.empty()) {
+        out += ",\"note\":{\"column\":";
+        out += std::to_string(finding.noteColumn);
+        out += ",\"message\":";
+        AppendJsonString(out, finding.note);
+        out += '}';
+    }
     out += "}\n";
 }
 

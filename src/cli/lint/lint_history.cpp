@@ -2,6 +2,7 @@
 #include "cli/lint/lint_history.h"
 
 #include "cli/io/escapes.h"
+#include "cli/words/words.h"
 #include "text/digit_value.h"
 
 namespace brimsel::cli {
@@ -49,7 +50,7 @@ std::string ReleaseHistory::Where(const Place& place) const {
     return files_[place.file] + ":" + std::to_string(place.line);
 }
 
-void ReleaseHistory::Add(TextKind kind, std::string_view name, std::string_view version, Place place,
+void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, Place place,
                          std::uint64_t column, std::vector<Finding>& findings) {
     key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
     key_ += name;
@@ -66,22 +67,31 @@ void ReleaseHistory::Add(TextKind kind, std::string_view name, std::string_view 
     }
     NameHistory& history = found->second;
 
-    const auto label = [&] { return std::string(KindName(kind)) + " " + QuotedText(name) + " version " + QuotedText(version); };
+    const std::string kindWords = Word(kind);
+    const std::string nameWords = QuotedText(name);
+    const std::string versionWords = QuotedText(version);
+    const std::string where = Where(history.highest.place);
     if (value <= history.highest.value)
-        findings.push_back(Finding{place.line, column, "release-order",
-                                   label() + " counts " + std::to_string(value) + ", not above " +
-                                       QuotedText(history.highest.version) + " (" + std::to_string(history.highest.value) +
-                                       ") at " + Where(history.highest.place) +
-                                       ": machines that hold that one skip this one"});
+        findings.push_back(Finding{place.line, column, Hazard::kReleaseOrder,
+                                   Word(Hazard::kReleaseOrder, {{"kind", kindWords},
+                                                                {"name", nameWords},
+                                                                {"version", versionWords},
+                                                                {"value", std::to_string(value)},
+                                                                {"earlier", QuotedText(history.highest.version)},
+                                                                {"earlier-value", std::to_string(history.highest.value)},
+                                                                {"where", where}})});
     else
         history.highest = Release{std::string(version), value, place};
     const std::string layout = PartLayout(version);
     if (layout != history.firstLayout)
-        findings.push_back(Finding{place.line, column, "part-layout",
-                                   label() + " has parts " + layout + " digits wide, but " +
-                                       QuotedText(history.first.version) + " at " + Where(history.first.place) +
-                                       " has " + history.firstLayout +
-                                       ": all digits read as one number, so keep the count and width of parts fixed"});
+        findings.push_back(Finding{place.line, column, Hazard::kPartLayout,
+                                   Word(Hazard::kPartLayout, {{"kind", kindWords},
+                                                              {"name", nameWords},
+                                                              {"version", versionWords},
+                                                              {"layout", layout},
+                                                              {"first", QuotedText(history.first.version)},
+                                                              {"where", Where(history.first.place)},
+                                                              {"first-layout", history.firstLayout}})});
 }
 
 }  // namespace brimsel::cli

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/fields/lint_fields.h"
 #include "cli/lint/lint_finding.h"
+#include "shared/trace.h"
 
 namespace brimsel::cli {
 
@@ -26,7 +26,7 @@ public:
 
     // A candidate's version, met at place (column: the version's); a version met before for the
     // same kind and name is the same release and adds nothing.
-    void Add(TextKind kind, std::string_view name, std::string_view version, Place place, std::uint64_t column,
+    void Add(Family kind, std::string_view name, std::string_view version, Place place, std::uint64_t column,
              std::vector<Finding>& findings);
 
 private:

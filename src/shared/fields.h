@@ -1,4 +1,4 @@
-// The field rules that every kind's parser shares: a pair of tokens, and the requirement part.
+// The field rules every kind reads alike: a part's first two tokens as a pair, and the requirement part.
 #pragma once
 
 #include <string_view>
@@ -6,6 +6,12 @@
 #include "text/split_text.h"
 
 namespace brimsel {
+
+// The texts that the rules give a field the text does not supply: objects of their own, so that a trace
+// tells them from the bytes of a text.
+inline constexpr char kZeroText[] = "0";
+inline constexpr char kOnText[] = "ON";
+inline constexpr char kEmptyText[] = "";
 
 // Two or more tokens give first and second; a lone token gives second only; none gives false.
 [[nodiscard]] constexpr bool AssignPair(const LeadingPieces<2>& tokens, std::string_view& first,
@@ -27,8 +33,8 @@ namespace brimsel {
                                                std::string_view& requiredName,
                                                std::string_view& requiredVersion) noexcept {
     if (present) return AssignPair(words, requiredName, requiredVersion);
-    requiredName = "";
-    requiredVersion = "0";
+    requiredName = kEmptyText;
+    requiredVersion = kZeroText;
     return true;
 }
 

@@ -1,0 +1,128 @@
+// ADD-IN: the text format, the allowed bytes, and the decision: the first entry that matches by name decides
+// by version, then by requirement.
+#include "addin/addin.h"
+
+#include <cstddef>
+
+#include "brimsel.h"
+#include "shared/fields.h"
+#include "shared/list_walk.h"
+#include "shared/requirement_test.h"
+#include "text/byte_set.h"
+#include "text/digit_value.h"
+#include "text/plain_cut.h"
+#include "text/same_text.h"
+#include "text/split_text.h"
+#include "text/tested_text.h"
+
+namespace brimsel {
+namespace {
+
+// The format: the text cut at "&" into parts; the requirement part (the second) cut at " " into words, the
+// main part (the first) at "-" into head pieces, name and version. The requirement is read first. A main part
+// with fewer than two head pieces reads as no name and version "0"; one whose name or version piece is
+// empty is malformed.
+constexpr ParseStatus ParseAddinPieces(AddinRecord& record, const LeadingPieces<2>& parts,
+                                       const LeadingPieces<2>& words, const LeadingPieces<2>& headPieces) noexcept {
+    if (!AssignRequirement(parts.count >= 2, words, record.requiredName, record.requiredVersion))
+        return ParseStatus::kRequirementOnlySpaces;
+    if (parts.count == 0) return ParseStatus::kOnlyAmpersands;
+    record.name = kEmptyText;
+    record.version = kEmptyText;
+    if (headPieces.count <= 1) {
+        record.version = kZeroText;
+        return ParseStatus::kRead;
+    }
+    if (headPieces.piece[0].empty() || headPieces.piece[1].empty()) return ParseStatus::kEmptyPiece;
+    record.name = headPieces.piece[0];
+    record.version = headPieces.piece[1];
+    return ParseStatus::kRead;
+}
+
+// The plain shape (each level cut at no delimiter, or at one with bytes on both sides) straight off the
+// marks; any other shape by the rules.
+[[gnu::always_inline]] inline ParseStatus ParseMarked(AddinRecord& record, std::string_view text,
+                                                      const AddinMarks& marks) noexcept {
+    const std::size_t size = text.size();
+    std::size_t amp = 0;
+    std::size_t space = 0;
+    std::size_t dash = 0;
+    if (PlainRequirementCut(marks[0], marks[1], size, amp, space) && PlainCut(marks[2], amp, dash)) [[likely]]
+        return ParseAddinPieces(record, PlainPieces(text, 0, amp, size),
+                                amp == size ? LeadingPieces<2>{} : PlainPieces(text, amp + 1, space, size),
+                                PlainPieces(text, 0, dash, amp));
+    return ParseAddinText(record, text);
+}
+
+// The bytes of a candidate: ASCII letters and digits, "-", "&", " " and "."; the installed list adds ",".
+constexpr ByteSet kAddinBytes("-& .");
+constexpr ByteSet kAddinListBytes("-& .,");
+
+using AddinWalk = ListWalk<kAddinListBytes, '&', ' ', '-'>;
+
+// A text that fits a window from its marks, a longer one by the rules.
+[[gnu::always_inline]] inline ParseStatus Read(AddinRecord& record, std::string_view text,
+                                               const AddinMarks* marks) noexcept {
+    return marks != nullptr ? ParseMarked(record, text, *marks) : ParseAddinText(record, text);
+}
+
+// The first matching entry's verdict: not newer skips; newer applies in update-check mode and, in install
+// mode, when the entry's own required version meets the candidate's.
+int Decide(const AddinRecord& candidate, const AddinRecord& entry, std::size_t position, int requiredValue,
+           Mode mode, Trace* trace) noexcept {
+    const Versions versions{DigitValue(candidate.version), DigitValue(entry.version)};
+    if (versions.held >= versions.candidate)
+        return Answer(trace, RESULT_SKIP, Rule::kAddinNotNewer, versions, AtEntry{position});
+    if (mode == Mode::kUpdateCheck)
+        return Answer(trace, RESULT_APPLY, Rule::kAddinNewerUpdateCheck, versions, AtEntry{position});
+    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+    return Answer(trace, met.result, Rule::kAddinNewer, versions, met);
+}
+
+}  // namespace
+
+ParseStatus ParseAddinText(AddinRecord& record, std::string_view text) noexcept {
+    const auto parts = FirstTwo(text, '&');
+    const auto headPieces = parts.count >= 1 ? FirstTwo(parts.piece[0], '-') : LeadingPieces<2>{};
+    return ParseAddinPieces(record, parts, RequirementWords(parts), headPieces);
+}
+
+ParseStatus ParseAddinText(AddinRecord& record, std::string_view text, const AddinMarks& marks) noexcept {
+    return ParseMarked(record, text, marks);
+}
+
+// The walk: entries in order up to the first whose name is empty or equals the candidate's; entries behind
+// it are not read, but their bytes are tested.
+int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+    const auto tested = TestAndMark<kAddinBytes, '&', ' ', '-'>(candidate);
+    if (tested.firstOutside != std::string_view::npos)
+        return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
+                      ByteRefused{TextRole::kCandidate, candidate, tested.firstOutside});
+    AddinRecord candidateRecord;
+    const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
+    TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
+    if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
+    const int requiredValue = DigitValue(candidateRecord.requiredVersion);
+
+    AddinWalk walk(installed);
+    // Holds the last entry read when none matches, and required version 0 before any is.
+    AddinRecord entry;
+    while (walk.Next()) {
+        // The one field that a parse may leave unassigned, so that each entry reads as a new record.
+        entry.requiredName = {};
+        const ParseStatus entryRead = Read(entry, walk.Text(), walk.MarksOf());
+        walk.TellRead(trace, entryRead, entry);
+        if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, walk.Position(), entryRead);
+        if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
+        if (!walk.RestHoldsAll()) return walk.Refused(trace);
+        walk.TellDecides(trace, entry.name.empty());
+        return Decide(candidateRecord, entry, walk.Position(), requiredValue, mode, trace);
+    }
+    if (walk.MetOutside()) return walk.Refused(trace);
+    walk.TellNoneDecides(trace);
+    if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{walk.Position()});
+    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), walk.Position());
+    return Answer(trace, met.result, Rule::kNoEntry, met);
+}
+
+}  // namespace brimsel

@@ -1,0 +1,68 @@
+// Linter: the hazards of each call as the library judged it, from a traced call's record; lint reads no text
+// with rules of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/io/batch_line.h"
+#include "cli/lint/lint_finding.h"
+#include "cli/lint/lint_history.h"
+#include "cli/trace/call_record.h"
+#include "entry/kind_table.h"
+
+namespace brimsel::cli {
+
+// Where a text lies in its line: the column of its first byte and, when the field was written with
+// escapes, the field as written, so that an offset in the decoded text finds its column.
+struct TextSpot {
+    std::uint64_t line = 0;
+    std::uint64_t column = 1;
+    std::string_view written;  // empty when the text is written as it reads
+};
+
+std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept;
+
+// Where the three texts of a batch line lie.
+struct CallSpots {
+    TextSpot candidate;
+    TextSpot installed;
+    TextSpot kind;
+};
+
+class Linter {
+public:
+    // files names the inputs by index, for the messages that point to an earlier line.
+    explicit Linter(const std::vector<std::string>& files) : history_(files) {}
+
+    // A batch line of file `file`, decoded in place (line[size] may be written): its findings in the order of
+    // their columns, or the fault that makes it no call. Every answer a finding states is that call's.
+    LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                        std::vector<Finding>& findings);
+
+    // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
+    // line that holds a zero byte, at zeroAt, where a text would end.
+    bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                  std::vector<Finding>& findings, std::size_t& zeroAt);
+
+    // The findings of a call whose texts lie in its line as spots say.
+    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
+
+private:
+    void Candidate(const KindEntry& kind, const char* text, const TextSpot& spot, std::size_t file,
+                   std::vector<Finding>& findings);
+
+    // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
+    // reads after the candidate. Its answer is stated as that of a call that reads the candidate.
+    void ReadCandidate(std::string_view keyword, const char* text) noexcept;
+
+    ReleaseHistory history_;
+    CallRecord call_;
+    CallRecord reading_;
+    std::string written_;
+};
+
+}  // namespace brimsel::cli

@@ -1,0 +1,54 @@
+// CallRecord: the steps of one traced call, as the library reported them, kept for explain and lint.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shared/trace.h"
+
+namespace brimsel::cli {
+
+// The kind keyword the call matched.
+struct TracedKind {
+    std::string_view keyword;
+    Family family;
+    Mode mode;
+};
+
+using TracedStep = std::variant<TracedKind, TracedText, TracedDecision, TracedNoDecision, TracedAnswer>;
+
+// Views in the steps point into the call's texts, which must outlive the record's use.
+class CallRecord final : public Trace {
+public:
+    void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
+    void Read(const TracedText& text) noexcept override;
+    void Decides(const TracedDecision& decision) noexcept override;
+    void NoneDecides(const TracedNoDecision& none) noexcept override;
+    void Answer(const TracedAnswer& answer) noexcept override;
+
+    // Empties the record for the next call, keeping its memory.
+    void Clear() noexcept;
+
+    const std::vector<TracedStep>& steps() const noexcept { return steps_; }
+    // The steps' own, when the record is whole.
+    const TracedKind* kind() const noexcept;
+    const TracedAnswer* answer() const noexcept;
+    const TracedDecision* decision() const noexcept;
+    // The text read in that role (and, for an entry, at that position), or null when the call read none.
+    const TracedText* text(TextRole role, std::size_t entry = 0) const noexcept;
+
+    // Set when memory ran out while a step was kept; the record is then not whole.
+    bool incomplete() const noexcept { return incomplete_; }
+
+private:
+    template <class Step>
+    void Keep(const Step& step) noexcept;
+
+    std::vector<TracedStep> steps_;
+    bool incomplete_ = false;
+};
+
+}  // namespace brimsel::cli

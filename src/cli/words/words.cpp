@@ -1,0 +1,78 @@
+// Word: the table's words, each {key} filled in.
+#include "cli/words/words.h"
+
+#include "cli/io/escapes.h"
+#include "entry/kind_table.h"
+#include "text/digit_value.h"
+
+namespace brimsel::cli {
+namespace {
+
+const Message& MessageOf(MessageKey key) noexcept {
+    for (const Message& message : kMessages)
+        if (message.key == key) return message;
+    // Never reached: messages.h holds the table to a message for every key.
+    return kMessages[0];
+}
+
+}  // namespace
+
+std::string Word(MessageKey key, std::initializer_list<Value> values) {
+    const std::string_view words = MessageOf(key).words;
+    std::string out;
+    out.reserve(words.size());
+    for (std::size_t i = 0; i < words.size();) {
+        const std::size_t open = words.find('{', i);
+        if (open == std::string_view::npos) {
+            out += words.substr(i);
+            break;
+        }
+        out += words.substr(i, open - i);
+        const std::size_t close = words.find('}', open);
+        const std::string_view wanted = words.substr(open + 1, close - open - 1);
+        const Value* found = nullptr;
+        for (const Value& value : values)
+            if (value.key == wanted) found = &value;
+        if (found != nullptr)
+            out += found->value;
+        else
+            out += words.substr(open, close - open + 1);
+        i = close + 1;
+    }
+    return out;
+}
+
+std::string_view HazardName(Hazard hazard) noexcept { return MessageOf(hazard).name; }
+
+std::string WhoseWords(TextRole role, std::size_t entry) { return Word(role, {{"n", std::to_string(entry)}}); }
+
+std::string KindKeywords() {
+    std::string keywords;
+    for (const KindEntry& entry : kKindTable) {
+        if (!keywords.empty()) keywords += ", ";
+        keywords += entry.keyword;
+    }
+    return keywords;
+}
+
+std::string SetWords(Family family, TextRole role) {
+    if (role == TextRole::kList || role == TextRole::kEntry) return Word(Step::kListSet, {{"family", Word(family)}});
+    return Word(family);
+}
+
+std::string NamelessWords(std::size_t hidden) {
+    std::string hides;
+    if (hidden == 1) hides = Word(Step::kHidesOne);
+    if (hidden > 1) hides = Word(Step::kHidesMany, {{"count", std::to_string(hidden)}});
+    return Word(Hazard::kNamelessEntry, {{"hidden", hides}});
+}
+
+std::string CappedWords(std::string_view version) {
+    return Word(Hazard::kValueCap, {{"version", QuotedText(version)}, {"cap", std::to_string(kDigitValueMax)}});
+}
+
+std::string KindShown(std::string_view keyword, bool isNull) {
+    return isNull ? Word(Step::kNullKind) : QuotedText(keyword);
+}
+
+}  // namespace brimsel::cli
