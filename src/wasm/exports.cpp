@@ -1,5 +1,6 @@
 // The WebAssembly module's exports: every call that the page's script makes, over the library and the
 // command line's own explain, lint, batch, compare and value routines.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,19 +8,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "brimsel.h"
 #include "cli/batch/batch.h"
 #include "cli/compare/version_compare.h"
 #include "cli/explain/explain.h"
-#include "cli/explain/trace_lines.h"
-#include "cli/fields/lint_fields.h"
 #include "cli/io/json.h"
 #include "cli/lint/lint.h"
+#include "cli/trace/call_record.h"
+#include "cli/words/result_name.h"
 #include "entry/judge.h"
-#include "shared/result_name.h"
+#include "entry/kind_table.h"
 #include "shared/trace.h"
+#include "text/digit_value.h"
 #include "text/split_text.h"
 #include "wasm/console.h"
 
@@ -86,148 +90,15 @@ private:
     std::string_view installed_;
 };
 
-// A record's field as a check read it: its text, and its offset when it stands in the call's text.
-struct Field {
-    std::string_view text;
-    std::optional<std::size_t> at;
-};
-
-struct Record {
-    std::vector<Field> texts;          // name, version, [state,] required name, required version
-    std::vector<std::int64_t> values;  // the version's and the required version's
-    std::optional<bool> isOn;          // OPTION only
-};
-
-// What the page shows of a traced call beside its lines: read off the pieces of the checks' notes.
-struct Reading {
-    bool installMode = true;
-    bool kindKnown = false;
-    bool unknownKind = false;
-    std::optional<Record> candidate;
-    std::optional<Record> installed;             // SYSTEM's one installed text
-    std::vector<std::optional<Record>> entries;  // by position - 1, as far as the walk read
-    std::size_t parsed = 0;                      // the last entry that the walk began to parse
-    std::size_t decides = 0;
-    std::optional<std::size_t> namelessFrom;
-    bool noMatch = false;
-    std::optional<Spot> refused;
-    struct Capped {
-        Spot spot;
-        std::size_t size;
-    };
-    std::vector<Capped> capped;
-};
-
-bool IsText(const TracePiece& piece, std::string_view text) noexcept {
-    return piece.kind == TracePiece::Kind::kText && piece.text == text;
-}
-
-// Hands every line on to the command line's own formatting and reads what the page marks from its pieces.
-class PageTrace final : public Trace {
-public:
-    explicit PageTrace(const Texts& texts) : texts_(texts) {}
-
-    void Line(const TracePiece* pieces, std::size_t count) noexcept override {
-        lines.Line(pieces, count);
-        Read(pieces, count);
-    }
-
-    cli::TraceLines lines;
-    Reading reading;
-
-private:
-    void Read(const TracePiece* pieces, std::size_t count) noexcept {
-        for (std::size_t i = 0; i < count; ++i) {
-            const TracePiece& piece = pieces[i];
-            if (piece.kind == TracePiece::Kind::kByteAt) {
-                if (auto spot = texts_.Find(piece.text)) {
-                    spot->at += static_cast<std::size_t>(piece.number);
-                    reading.refused = spot;
-                }
-            } else if (piece.kind == TracePiece::Kind::kCappedValue) {
-                if (const auto spot = texts_.Find(piece.text)) reading.capped.push_back({*spot, piece.text.size()});
-            } else if (piece.kind == TracePiece::Kind::kNamelessDecides) {
-                reading.namelessFrom = static_cast<std::size_t>(piece.number);
-            } else if (piece.kind == TracePiece::Kind::kUnknownKind) {
-                reading.unknownKind = true;
-            }
-        }
-        if (count == 0) return;
-        const TracePiece& first = pieces[0];
-        if (count >= 3 && IsText(first, "kind ") && pieces[1].kind == TracePiece::Kind::kQuoted) {
-            reading.kindKnown = true;
-            reading.installMode = IsText(pieces[2], ", install mode");
-        } else if (count >= 2 && IsText(first, "parsing entry ") && pieces[1].kind == TracePiece::Kind::kNumber) {
-            reading.parsed = static_cast<std::size_t>(pieces[1].number);
-        } else if (count == 3 && IsText(first, "entry ") && pieces[1].kind == TracePiece::Kind::kNumber &&
-                   IsText(pieces[2], " decides")) {
-            reading.decides = static_cast<std::size_t>(pieces[1].number);
-        } else if (count >= 1 && first.kind == TracePiece::Kind::kText && first.text.starts_with("no entry matches")) {
-            reading.noMatch = true;
-        } else if (count >= 2 && first.kind == TracePiece::Kind::kLabeled && IsText(pieces[1], ": name ")) {
-            Describe(first, pieces + 2, count - 2);
-        }
-    }
-
-    // A record's line: its quoted fields, its digit values, and the on or off of an OPTION state.
-    void Describe(const TracePiece& whose, const TracePiece* pieces, std::size_t count) noexcept {
-        Record record;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TracePiece& piece = pieces[i];
-            if (piece.kind == TracePiece::Kind::kQuoted) {
-                const auto spot = texts_.Find(piece.text);
-                record.texts.push_back({piece.text, spot ? std::optional(spot->at) : std::nullopt});
-            } else if (piece.kind == TracePiece::Kind::kNumber) {
-                record.values.push_back(piece.number);
-            } else if (IsText(piece, " (on)") || IsText(piece, " (off)")) {
-                record.isOn = IsText(piece, " (on)");
-            }
-        }
-        if (whose.text == "candidate") {
-            reading.candidate = std::move(record);
-        } else if (whose.text == "installed") {
-            reading.installed = std::move(record);
-        } else if (whose.number > 0) {
-            const auto position = static_cast<std::size_t>(whose.number);
-            if (reading.entries.size() < position) reading.entries.resize(position);
-            reading.entries[position - 1] = std::move(record);
-        }
-    }
-
-    const Texts& texts_;
-};
-
 void AppendNumber(std::string& out, std::int64_t number) { out += std::to_string(number); }
+
+void AppendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 void AppendSpot(std::string& out, const std::optional<std::size_t>& at) {
     if (at)
         AppendNumber(out, static_cast<std::int64_t>(*at));
     else
         out += "null";
-}
-
-void AppendRecord(std::string& out, const std::optional<Record>& record) {
-    if (!record) {
-        out += "null";
-        return;
-    }
-    out += "{\"fields\":[";
-    for (std::size_t i = 0; i < record->texts.size(); ++i) {
-        if (i > 0) out += ',';
-        out += "{\"text\":";
-        cli::AppendJsonString(out, record->texts[i].text);
-        out += ",\"at\":";
-        AppendSpot(out, record->texts[i].at);
-        out += '}';
-    }
-    out += "],\"values\":[";
-    for (std::size_t i = 0; i < record->values.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendNumber(out, record->values[i]);
-    }
-    out += "],\"on\":";
-    out += !record->isOn ? "null" : *record->isOn ? "true" : "false";
-    out += '}';
 }
 
 void AppendSpotOf(std::string& out, const Spot& spot, std::optional<std::size_t> size = std::nullopt) {
@@ -242,34 +113,98 @@ void AppendSpotOf(std::string& out, const Spot& spot, std::optional<std::size_t>
     out += '}';
 }
 
-std::string ExplanationJson(int result, const std::string& written, const Reading& reading, const Texts& texts,
-                            std::optional<cli::TextKind> kind) {
+// A field as {"text":...,"at":...}: its offset in the call's text, null for what the rules supply.
+void AppendField(std::string& out, const TracedField& field, const Texts& texts) {
+    std::optional<std::size_t> at;
+    if (field.offset != TracedField::kDefault)
+        if (const auto spot = texts.Find(field.value)) at = spot->at;
+    out += "{\"text\":";
+    cli::AppendJsonString(out, field.value);
+    out += ",\"at\":";
+    AppendSpot(out, at);
+    out += '}';
+}
+
+// A text as its kind read it, or null when it did not read.
+void AppendRecord(std::string& out, const TracedText* text, const Texts& texts) {
+    if (text == nullptr || text->status != ParseStatus::kRead) {
+        out += "null";
+        return;
+    }
+    out += "{\"fields\":[";
+    AppendField(out, text->name, texts);
+    out += ',';
+    AppendField(out, text->version, texts);
+    if (text->hasState) {
+        out += ',';
+        AppendField(out, text->state, texts);
+    }
+    out += ',';
+    AppendField(out, text->requiredName, texts);
+    out += ',';
+    AppendField(out, text->requiredVersion, texts);
+    out += "],\"values\":[";
+    AppendNumber(out, text->versionValue);
+    out += ',';
+    AppendNumber(out, text->requiredValue);
+    out += "],\"on\":";
+    if (text->hasState)
+        AppendBool(out, text->isOn);
+    else
+        out += "null";
+    out += '}';
+}
+
+// What the page shows beside the explanation's lines, from the same record of the call.
+std::string ExplanationJson(int result, const std::string& written, const cli::CallRecord& record, const Texts& texts,
+                            const KindEntry* kind) {
     std::string out = "{\"result\":";
     AppendNumber(out, result);
     out += ",\"name\":";
-    cli::AppendJsonString(out, ResultName(result));
+    cli::AppendJsonString(out, cli::ResultName(result));
     out += ",\"explanation\":";
     cli::AppendJsonString(out, written);
     out += ",\"kind\":";
-    if (kind)
-        cli::AppendJsonString(out, cli::KindName(*kind));
+    // A family is named by its first keyword in the kind table, the install-mode one.
+    const auto family = std::find_if(kKindTable.begin(), kKindTable.end(),
+                                     [kind](const KindEntry& entry) { return kind != nullptr && entry.family == kind->family; });
+    if (family != kKindTable.end())
+        cli::AppendJsonString(out, family->keyword);
     else
         out += "null";
+    const cli::TracedKind* traced = record.kind();
     out += ",\"mode\":";
-    out += !reading.kindKnown ? "null" : reading.installMode ? "\"install\"" : "\"update-check\"";
+    out += traced == nullptr ? "null" : traced->mode == Mode::kInstall ? "\"install\"" : "\"update-check\"";
+    const TracedAnswer* answer = record.answer();
     out += ",\"unknownKind\":";
-    out += reading.unknownKind ? "true" : "false";
+    AppendBool(out, answer != nullptr && answer->rule == Rule::kUnknownKind);
     out += ",\"candidate\":";
-    AppendRecord(out, reading.candidate);
+    AppendRecord(out, record.text(TextRole::kCandidate), texts);
     out += ",\"installed\":";
-    AppendRecord(out, reading.installed);
+    AppendRecord(out, record.text(TextRole::kInstalled), texts);
+    // The entries the walk read, by position, and the versions that stand at the cap, as explain flags them.
+    std::vector<const TracedText*> entriesRead(kEntriesListed + 1, nullptr);
+    std::vector<std::pair<Spot, std::size_t>> capped;
+    bool noMatch = false;
+    for (const cli::TracedStep& step : record.steps()) {
+        noMatch = noMatch || std::holds_alternative<TracedNoDecision>(step);
+        const auto* text = std::get_if<TracedText>(&step);
+        if (text == nullptr) continue;
+        if (text->role == TextRole::kEntry && text->entry <= kEntriesListed) entriesRead[text->entry] = text;
+        if (text->status != ParseStatus::kRead) continue;
+        for (const auto& [version, value] : {std::pair(text->version, text->versionValue),
+                                             std::pair(text->requiredVersion, text->requiredValue)})
+            if (const auto spot = texts.Find(version.value); value == kDigitValueMax && spot)
+                capped.emplace_back(*spot, version.value.size());
+    }
     // Every entry of a list as the walk cuts it, whether the walk reached it or not.
     std::size_t position = 0;
     out += ",\"entries\":[";
-    if (kind && *kind != cli::TextKind::kSystem && !texts.installed().empty()) {
+    if (kind != nullptr && kind->family != Family::kSystem && !texts.installed().empty()) {
         for (const std::string_view entry : SplitText(texts.installed(), ",")) {
             ++position;
             if (position > kEntriesListed) continue;
+            const TracedText* read = entriesRead[position];
             if (position > 1) out += ',';
             out += "{\"position\":";
             AppendNumber(out, static_cast<std::int64_t>(position));
@@ -278,29 +213,41 @@ std::string ExplanationJson(int result, const std::string& written, const Readin
             out += ",\"text\":";
             cli::AppendJsonString(out, entry);
             out += ",\"parsed\":";
-            out += position <= reading.parsed ? "true" : "false";
+            AppendBool(out, read != nullptr);
             out += ",\"record\":";
-            AppendRecord(out, position <= reading.entries.size() ? reading.entries[position - 1] : std::nullopt);
+            AppendRecord(out, read, texts);
             out += '}';
         }
     }
     out += "],\"entryCount\":";
     AppendNumber(out, static_cast<std::int64_t>(position));
+    const TracedDecision* decision = record.decision();
     out += ",\"decides\":";
-    AppendNumber(out, static_cast<std::int64_t>(reading.decides));
+    AppendNumber(out, decision == nullptr ? 0 : static_cast<std::int64_t>(decision->entry));
     out += ",\"noMatch\":";
-    out += reading.noMatch ? "true" : "false";
-    out += ",\"namelessFrom\":";
-    AppendSpot(out, reading.namelessFrom);
+    AppendBool(out, noMatch);
+    out += ",\"nameless\":";
+    if (decision != nullptr && decision->nameless) {
+        out += "{\"from\":";
+        AppendNumber(out, static_cast<std::int64_t>(decision->hiddenFrom));
+        out += ",\"hidden\":";
+        AppendNumber(out, static_cast<std::int64_t>(decision->hidden));
+        out += '}';
+    } else {
+        out += "null";
+    }
     out += ",\"refused\":";
-    if (reading.refused)
-        AppendSpotOf(out, *reading.refused);
+    std::optional<Spot> refused;
+    if (answer != nullptr && answer->rule == Rule::kByteOutside)
+        refused = texts.Find(answer->text.substr(answer->offset, 1));
+    if (refused)
+        AppendSpotOf(out, *refused);
     else
         out += "null";
     out += ",\"capped\":[";
-    for (std::size_t i = 0; i < reading.capped.size(); ++i) {
+    for (std::size_t i = 0; i < capped.size(); ++i) {
         if (i > 0) out += ',';
-        AppendSpotOf(out, reading.capped[i].spot, reading.capped[i].size);
+        AppendSpotOf(out, capped[i].first, capped[i].second);
     }
     out += "]}";
     return out;
@@ -341,7 +288,7 @@ int BrimselCheck(const char* candidate, std::size_t candidateSize, const char* i
                         Argument(held[2], kind, kindSize));
 }
 
-// The explanation of `brimsel check --explain` and the marks of the page, as JSON.
+// The explanation of `brimsel check --explain` and what its lines point at, as JSON.
 BRIMSEL_WASM_EXPORT(brimsel_explain)
 std::size_t BrimselExplain(const char* candidate, std::size_t candidateSize, const char* installed,
                            std::size_t installedSize, const char* kind, std::size_t kindSize) {
@@ -350,16 +297,15 @@ std::size_t BrimselExplain(const char* candidate, std::size_t candidateSize, con
                                   Argument(held[1], installed, installedSize), Argument(held[2], kind, kindSize)};
     const Texts spots(texts[0] == nullptr ? std::string_view() : std::string_view(held[0].c_str()),
                       texts[1] == nullptr ? std::string_view() : std::string_view(held[1].c_str()));
-    PageTrace trace(spots);
+    cli::CallRecord record;
     cli::Explanation explanation;
-    explanation.result = Judge(texts[0], texts[1], texts[2], &trace);
-    explanation.lines = std::move(trace.lines.lines);
+    explanation.result = Judge(texts[0], texts[1], texts[2], &record);
+    explanation.lines = cli::ExplanationLines(record);
     ConsoleReset({});
     cli::WriteExplanation(stdout, explanation);
     std::fflush(stdout);
-    const std::optional<cli::TextKind> textKind =
-        texts[2] == nullptr ? std::nullopt : cli::KindOfKeyword(std::string_view(texts[2]));
-    return Give(ExplanationJson(explanation.result, ConsoleOut(), trace.reading, spots, textKind));
+    const KindEntry* found = texts[2] == nullptr ? nullptr : FindKind(texts[2]);
+    return Give(ExplanationJson(explanation.result, ConsoleOut(), record, spots, found));
 }
 
 // `brimsel batch --json` with the catalogue as its standard input.
@@ -380,9 +326,10 @@ std::size_t BrimselLint(const char* catalogue, std::size_t size, const char* kin
     ConsoleReset(std::string_view(catalogue, size));
     cli::LintOptions options;
     options.json = true;
+    std::string keyword;
     if (kind != nullptr) {
-        options.kind = cli::KindOfKeyword(std::string_view(kind, kindSize));
-        if (!options.kind) return Give(RunJson(-1));
+        options.kind = FindKind(Argument(keyword, kind, kindSize));
+        if (options.kind == nullptr) return Give(RunJson(-1));
     }
     const int status = cli::RunLint({}, stdin, stdout, stderr, options);
     std::fflush(stdout);

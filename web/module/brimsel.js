@@ -156,10 +156,7 @@ export function explain(candidate, installed, kind) {
     entryCount: raw.entryCount,
     decides: raw.decides,
     noMatch: raw.noMatch,
-    nameless:
-      raw.namelessFrom === null
-        ? null
-        : { position: raw.decides, from: raw.namelessFrom, hidden: Math.max(0, raw.entryCount - raw.decides) },
+    nameless: raw.nameless === null ? null : { position: raw.decides, ...raw.nameless },
     refused: raw.refused === null ? null : { ...raw.refused, byte: byteAt(raw.refused) },
     capped: raw.capped,
   };
