@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
-"""Turns the JSON outputs of brimsel_bench, one per target, into the Markdown tables of the README."""
+"""Turns the JSON outputs of brimsel_bench, one per target, into Markdown tables: printed, and with --page
+written into a page between its two marker lines, in place of the tables there."""
+import argparse
+import contextlib
+import datetime
+import io
 import json
+import os
 import sys
+
+BEGIN = "<!-- The tables from here to the end marker are written by scripts/bench (bench/bench_table.py). -->"
+END = "<!-- End of the tables that scripts/bench writes. -->"
 
 RESULT_NAMES = {1: "APPLY", -1: "SKIP", -2: "NOT_APPLICABLE", 8388608: "INVALID"}
 SINGLE_CASES = ["match", "refused", "malformed", "bad-byte"]
@@ -260,13 +269,12 @@ def goal_table(targets):
         row(cells)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: bench_table.py RESULTS.json...")
-    targets = [Target(path) for path in sys.argv[1:]]
+def tables(targets, source):
     peers = sorted({t.context["peer"] for t in targets if t.has_peer})
     repetitions = max(t.repetitions for t in targets)
-    print(f"Machine: {cpu_model()}, {targets[0].context.get('num_cpus', '?')} cores. "
+    day = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+    print(f"Run of {day}{', source ' + source if source else ''}. "
+          f"Machine: {cpu_model()}, {targets[0].context.get('num_cpus', '?')} cores. "
           + "; ".join(t.describe() for t in targets) + ". "
           + (f"Peer: {', '.join(peers)}. " if peers else "")
           + f"Time per call, the least of {repetitions} repetitions.")
@@ -280,6 +288,34 @@ def main():
     walks(targets)
     print()
     goal_table(targets)
+
+
+def write_page(path, text):
+    """Puts text between the page's marker lines, in place of what stood there."""
+    with open(path, encoding="utf-8") as page:
+        lines = page.read().split("\n")
+    if lines.count(BEGIN) != 1 or lines.count(END) != 1 or lines.index(BEGIN) > lines.index(END):
+        sys.exit(f"{path}: the page must hold each marker line once, the begin marker first:\n{BEGIN}\n{END}")
+    first, last = lines.index(BEGIN), lines.index(END)
+    lines[first + 1:last] = [""] + text.rstrip("\n").split("\n") + [""]
+    with open(path + ".tmp", "w", encoding="utf-8") as page:
+        page.write("\n".join(lines))
+    os.replace(path + ".tmp", path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", help="the Markdown page whose tables this run replaces")
+    parser.add_argument("--source", default="", help="the revision of the sources that were measured")
+    parser.add_argument("results", nargs="+", help="the results.json of each target, in the order of the columns")
+    args = parser.parse_args()
+    targets = [Target(path) for path in args.results]
+    text = io.StringIO()
+    with contextlib.redirect_stdout(text):
+        tables(targets, args.source)
+    sys.stdout.write(text.getvalue())
+    if args.page:
+        write_page(args.page, text.getvalue())
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 # cmake --install: the library and its header, the tool with its man page and bash completion,
 # and for Linux a CMake package and a pkg-config file;
-# for Windows the DLL's import libraries, its export table and the README. Components: runtime,
+# for Windows the DLL's import libraries, its export table, the README and the release guide. Components: runtime,
 # development and tool, one Debian package each.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -36,7 +36,9 @@ if(WIN32)
   install(FILES $<TARGET_FILE:Brimsel> DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   install(FILES ${brimsel_import_libraries} ${PROJECT_BINARY_DIR}/Brimsel.def
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  # A host team reads the README; the guide goes with the tool that the zip carries.
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/release-guide.md DESTINATION doc COMPONENT tool)
   return()
 endif()
 

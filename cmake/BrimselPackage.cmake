@@ -78,6 +78,17 @@ if(BRIMSEL_DEBIAN_PACKAGES)
     COMMAND_ERROR_IS_FATAL ANY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/brimsel.1)
   install(FILES ${debian_dir}/brimsel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
+  # Debian compresses documents: the README goes with the header, the release guide with the tool.
+  foreach(document IN ITEMS README.md doc/release-guide.md)
+    get_filename_component(name ${document} NAME)
+    execute_process(COMMAND gzip -9nc INPUT_FILE ${PROJECT_SOURCE_DIR}/${document} OUTPUT_FILE ${debian_dir}/${name}.gz
+      COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${document})
+  endforeach()
+  install(FILES ${debian_dir}/README.md.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME} COMPONENT development)
+  install(FILES ${debian_dir}/release-guide.md.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_TOOL_PACKAGE_NAME} COMPONENT tool)
   foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # debs.sh PACKAGE-DIR VERSION SCRATCH CMAKE CC: unpacks libbrimsel1, libbrimsel-dev and brimsel into SCRATCH
-# (no install), checks what each holds and says of itself, then builds and runs hosts against the tree.
+# (no install), checks what each holds (the tree's README and release guide among it) and says of itself,
+# then builds and runs hosts against the tree.
 set -euo pipefail
 packages="$1" version="$2" scratch="$3" cmake="$4" cc="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -39,9 +40,16 @@ check_package() {
 check_package "libbrimsel1" libs 'libc6 \(>= [0-9.]+\)' "$lib/libBrimsel.so.1" "$lib/libBrimsel.so.$version"
 check_package libbrimsel-dev libdevel "libbrimsel1 \(= ${version//./\\.}\)" usr/include/brimsel.h "$lib/libBrimsel.so" \
   "$lib/cmake/Brimsel/BrimselConfig.cmake" "$lib/cmake/Brimsel/BrimselConfigVersion.cmake" \
-  "$lib/cmake/Brimsel/BrimselTargets.cmake" "$lib/cmake/Brimsel/BrimselTargets-release.cmake" "$lib/pkgconfig/brimsel.pc"
+  "$lib/cmake/Brimsel/BrimselTargets.cmake" "$lib/cmake/Brimsel/BrimselTargets-release.cmake" "$lib/pkgconfig/brimsel.pc" \
+  usr/share/doc/libbrimsel-dev/README.md.gz
 check_package brimsel utils 'libc6 \(>= [0-9.]+\), libgcc-s1 \(>= [0-9.]+\), libstdc\+\+6 \(>= [0-9.]+\)' usr/bin/brimsel usr/share/bash-completion/completions/brimsel \
-  usr/share/man/man1/brimsel.1.gz
+  usr/share/man/man1/brimsel.1.gz usr/share/doc/brimsel/release-guide.md.gz
+# The documents are the tree's own.
+same_document() {  # same_document PACKED SOURCE
+  zcat "$root/$1" 2>/dev/null | cmp -s "$here/../../$2" - || fail "$1 is not the tree's $2"
+}
+same_document usr/share/doc/libbrimsel-dev/README.md.gz README.md
+same_document usr/share/doc/brimsel/release-guide.md.gz doc/release-guide.md
 
 # The library's users get their dependency from shlibs; ldconfig runs through libc's trigger.
 control="$scratch/libbrimsel1-control"

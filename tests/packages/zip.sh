@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zip.sh ZIP ARCH VERSION SCRATCH WINE-PREFIX: unzips a Windows package (ARCH i686 or x86_64) into SCRATCH,
-# checks what it holds, and runs an MSVC-ABI host linked against lib/Brimsel.lib, a mingw host linked against
-# lib/libBrimsel.dll.a and the tool under Wine.
+# checks what it holds (the tree's README and release guide among it), and runs an MSVC-ABI host linked
+# against lib/Brimsel.lib, a mingw host linked against lib/libBrimsel.dll.a and the tool under Wine.
 set -euo pipefail
 zip="$1" arch="$2" version="$3" scratch="$4" wine_prefix="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,10 +14,13 @@ mkdir -p "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 unzip -q "$zip" -d "$root"
-expected="$(printf '%s\n' README.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def lib/Brimsel.lib \
-  lib/libBrimsel.dll.a | LC_ALL=C sort)"
+expected="$(printf '%s\n' README.md doc/release-guide.md bin/Brimsel.dll bin/brimsel.exe include/brimsel.h lib/Brimsel.def \
+  lib/Brimsel.lib lib/libBrimsel.dll.a | LC_ALL=C sort)"
 held="$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
 [ "$held" = "$expected" ] || { diff <(echo "$expected") <(echo "$held") >&2 || true; fail "$zip holds other files than expected"; }
+for document in README.md doc/release-guide.md; do
+  cmp -s "$here/../../$document" "$root/$document" || fail "$zip holds another $document than the tree's"
+done
 # The export table as hosts bind to it: plain names on x64, the stdcall alias on x86.
 if [ "$arch" = x86_64 ]; then
   ! grep -q '[A-Za-z0-9_]@[0-9]' "$root/lib/Brimsel.def" || fail "the x64 Brimsel.def holds a decorated name"
