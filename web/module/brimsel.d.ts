@@ -1,0 +1,161 @@
+// Types of brimsel.js: Versioncheck and the words of `brimsel check --explain`, `lint` and `batch`.
+
+/** A text as a call reads it: a string (as UTF-8) or bytes, cut at the first zero byte; null for a null text. */
+export type Text = string | Uint8Array | null;
+
+export type ResultName = 'RESULT_APPLY' | 'RESULT_SKIP' | 'RESULT_NOT_APPLICABLE' | 'RESULT_INVALID';
+export type KindName = 'SYSTEM' | 'OPTION' | 'ADD-IN';
+
+export const RESULT_APPLY: 1;
+export const RESULT_SKIP: -1;
+export const RESULT_NOT_APPLICABLE: -2;
+export const RESULT_INVALID: 8388608;
+
+export interface Answer {
+  result: number;
+  name: ResultName | 'RESULT_UNKNOWN';
+}
+
+/** The bytes that a call reads of a text: UTF-8 for a string, up to its first zero byte. */
+export function bytesOf(text: Text | undefined): Uint8Array | null;
+
+/** The name of a result code, as the header spells it. */
+export function resultName(result: number): ResultName | 'RESULT_UNKNOWN';
+
+/** Versioncheck(candidate, installed, kind). */
+export function check(candidate: Text, installed: Text, kind: Text): Answer;
+
+/** A field as the check read it; `at` is its byte offset in the call's text, null for a default the rules give. */
+export interface Field {
+  text: string;
+  at: number | null;
+  /** bytes */
+  size: number;
+}
+
+export interface VersionField extends Field {
+  /** the digit value, as the checks compare it */
+  value: number;
+}
+
+export interface StateField extends Field {
+  on: boolean;
+}
+
+/** A version text as its kind's parser read it. */
+export interface RecordRead {
+  name: Field;
+  version: VersionField;
+  /** OPTION only */
+  state: StateField | null;
+  requiredName: Field;
+  requiredVersion: VersionField;
+}
+
+/** One entry of an installed OPTION or ADD-IN list, cut at "," as the walk cuts it. */
+export interface Entry {
+  /** from 1 */
+  position: number;
+  /** byte offset in the installed text */
+  at: number;
+  text: string;
+  size: number;
+  /** whether the walk reached the entry */
+  parsed: boolean;
+  /** the fields read; null for an entry never read, or one that did not read */
+  record: RecordRead | null;
+  deciding: boolean;
+}
+
+/** Where a byte or a field stands: which text, and the byte offset in it. */
+export interface Spot {
+  in: 'candidate' | 'installed';
+  at: number;
+}
+
+export interface Explanation extends Answer {
+  /** as `brimsel check --explain` prints it */
+  text: string;
+  /** the same, line by line, the result line first */
+  lines: string[];
+  kind: KindName | null;
+  mode: 'install' | 'update-check' | null;
+  unknownKind: boolean;
+  candidate: RecordRead | null;
+  /** SYSTEM's installed text */
+  installed: RecordRead | null;
+  /** at most the first 1000 entries; entryCount says how many there are */
+  entries: Entry[];
+  entryCount: number;
+  /** the position of the deciding entry, 0 for none */
+  decides: number;
+  noMatch: boolean;
+  /** a deciding entry without a name, and the entries behind it that are never read */
+  nameless: { position: number; from: number; hidden: number } | null;
+  /** the first byte outside the kind's set that answered the call */
+  refused: (Spot & { byte: number }) | null;
+  /** versions and required versions that count 2147483647, the cap */
+  capped: (Spot & { size: number })[];
+}
+
+/** `brimsel check --explain`: the result, its lines word for word, and what the lines point at. */
+export function explain(candidate: Text, installed: Text, kind: Text): Explanation;
+
+export interface Finding {
+  file: string;
+  line: number;
+  column: number;
+  name: string;
+  message: string;
+  /** a fix-it note: the column to edit and what to do there */
+  note?: { column: number; message: string };
+}
+
+export interface LintRun {
+  /** lint's exit status: 0 clean, 1 findings, 65 a malformed line */
+  status: number;
+  findings: Finding[];
+  /** what lint wrote on standard error, line by line */
+  errors: string[];
+}
+
+/** `brimsel lint --json [--kind KIND]` over a catalogue read as standard input ("<stdin>"). */
+export function lint(catalogue: Text, options?: { kind?: string | null }): LintRun;
+
+export interface BatchAnswer {
+  line: number;
+  candidate: string | null;
+  installed: string | null;
+  kind: string | null;
+  result: number;
+  name: ResultName | 'RESULT_UNKNOWN';
+}
+
+export interface BatchRun {
+  /** batch's exit status: 0, or 65 when a line was malformed */
+  status: number;
+  answers: BatchAnswer[];
+  errors: string[];
+}
+
+/** `brimsel batch --json` over a catalogue read as standard input. */
+export function batch(catalogue: Text): BatchRun;
+
+export interface CallFinding {
+  name: string;
+  message: string;
+  /** the text that the finding names, and the byte offset in it */
+  in: 'candidate' | 'installed' | 'kind';
+  at: number;
+  /** a fix-it note, placed the same way */
+  note?: { message: string; in: 'candidate' | 'installed' | 'kind'; at: number };
+}
+
+/** lint's findings for one call, each placed in the text it names. */
+export function lintCall(candidate: Text, installed: Text, kind: Text): CallFinding[];
+
+/** `brimsel value TEXT`: the digit value, and the line that the tool prints. */
+export function value(text: Text): { value: number; line: string };
+
+/** `brimsel compare A OP B`; throws a RangeError when OP is none of lt le eq ne ge gt. */
+export function compare(a: Text, relation: 'lt' | 'le' | 'eq' | 'ne' | 'ge' | 'gt', b: Text): boolean;

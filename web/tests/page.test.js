@@ -1,0 +1,466 @@
+// The playground page in headless Chromium: it answers and explains each call in the native tool's words,
+// marks what the words point at, agrees with batch and lint on a catalogue, and reopens from its link.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+import { documentedExplanations, nativeBatchJson, nativeExplain, nativeLint, root } from './native.js';
+
+const screenshots = path.join(root, 'build/web/screenshots');
+const latin1 = (text) => Buffer.from(text, 'latin1');
+
+function chromiumOnPath() {
+  if (process.env.BRIMSEL_CHROMIUM) return process.env.BRIMSEL_CHROMIUM;
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/test-web installs Debian\'s)');
+}
+
+let server;
+let address;
+let browser;
+let page;
+const pageErrors = [];
+
+function firstLine(stream) {
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    stream.on('data', (chunk) => {
+      seen += chunk;
+      const newline = seen.indexOf('\n');
+      if (newline >= 0) resolve(seen.slice(0, newline));
+    });
+    stream.on('end', () => reject(new Error(`scripts/playground ended before its address: ${seen}`)));
+  });
+}
+
+async function newPage(viewport = { width: 1280, height: 900 }) {
+  const made = await browser.newPage({ viewport });
+  made.on('pageerror', (error) => pageErrors.push(error));
+  return made;
+}
+
+async function open(into, url) {
+  await into.goto(url);
+  await into.waitForSelector('html[data-ready]');
+}
+
+before(async () => {
+  server = spawn(path.join(root, 'scripts/playground'), ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  server.stderr.resume();
+  address = await firstLine(server.stdout);
+  assert.match(address, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  const isRoot = process.getuid?.() === 0;
+  browser = await chromium.launch({
+    executablePath: chromiumOnPath(),
+    // Chromium does not start as root with its sandbox; everyone else keeps it.
+    chromiumSandbox: !isRoot,
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  page = await newPage();
+  await open(page, address);
+  mkdirSync(screenshots, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// The page is busy from an input until the latest texts are answered.
+async function settle(on = page) {
+  await on.waitForFunction(() => document.documentElement.dataset.busy === undefined);
+}
+
+async function setCall(candidate, installed, kind, on = page) {
+  await on.fill('#candidate', candidate);
+  await on.fill('#installed', installed);
+  await on.fill('#kind', kind);
+  await settle(on);
+}
+
+async function shown(on = page) {
+  return on.evaluate(() => ({
+    result: document.querySelector('#result .result-name').textContent,
+    symbol: document.querySelector('#result .result-symbol').textContent,
+    explanation: document.getElementById('explanation').textContent,
+    rows: [...document.querySelectorAll('#entries tbody tr')].map((row) => ({
+      label: row.querySelector('th').textContent,
+      className: row.className,
+      status: row.querySelector('.status').textContent,
+      cells: [...row.querySelectorAll('td')].map((cell) => cell.textContent),
+    })),
+    entriesNote: document.getElementById('entries-note').hidden ? null : document.getElementById('entries-note').textContent,
+    marks: [...document.querySelectorAll('#marked-texts mark')].map((mark) => ({
+      in: mark.closest('dd').previousElementSibling.textContent,
+      kind: mark.className,
+      text: mark.textContent,
+      title: mark.title,
+      // The characters before the mark, as the page shows them.
+      before: (() => {
+        const range = document.createRange();
+        range.setStart(mark.closest('dd'), 0);
+        range.setEndBefore(mark);
+        return range.toString();
+      })(),
+    })),
+    findings: [...document.querySelectorAll('#findings li')].map((item) => item.textContent),
+  }));
+}
+
+// What the page must show for one call, from the native tool's explanation of it.
+async function expectCall(written, installedWritten, kindWritten, name) {
+  await setCall(written, installedWritten, kindWritten);
+  // The texts as the fields hold them: a text field drops line breaks, a text area makes each one a newline.
+  const [candidate, installed, kind] = await Promise.all(['#candidate', '#installed', '#kind'].map((id) => page.inputValue(id)));
+  const native = nativeExplain(candidate, installed, kind);
+  const look = await shown();
+  assert.equal(look.explanation, native.out, `${name}: the explanation`);
+  assert.equal(look.result, native.out.split('\n')[0], `${name}: the result`);
+  const decides = /^ {2}entry (\d+) decides$/m.exec(native.out);
+  const deciding = look.rows.filter((row) => row.className.split(' ').includes('deciding'));
+  if (decides) {
+    assert.equal(deciding.length, 1, `${name}: one deciding entry`);
+    assert.equal(deciding[0].label, `Entry ${decides[1]}`, `${name}: the deciding entry`);
+    assert.match(deciding[0].status, /decides/);
+  } else {
+    assert.equal(deciding.length, 0, `${name}: no deciding entry`);
+  }
+  const nameless = /^ {2}entry (\d+) ".*" has no name: (.*)$/m.exec(native.out);
+  if (nameless) {
+    assert.match(deciding[0].status, /has no name/, `${name}: the nameless entry is flagged`);
+    assert.ok(look.entriesNote.includes(`has no name: ${nameless[2].replace(/ \(from offset \d+ on\)$/, '')}`), name);
+    for (const row of look.rows.filter((r) => /^Entry (\d+)$/.test(r.label) && Number(r.label.slice(6)) > Number(nameless[1])))
+      assert.match(row.status, /never read: hidden by entry/, `${name}: ${row.label}`);
+  }
+  const refused = /holds the byte .* at offset (\d+), outside the/.exec(native.out);
+  if (refused) {
+    const texts = { candidate, installed };
+    const which = /the candidate holds/.test(native.out) ? 'candidate' : 'installed';
+    const bytes = Buffer.from(texts[which], 'utf8');
+    const offset = Number(refused[1]);
+    const mark = look.marks.find((m) => m.kind === 'byte-outside-set' && m.in.toLowerCase() === which);
+    assert.ok(mark, `${name}: the refused byte is marked`);
+    assert.equal(mark.before, bytes.subarray(0, offset).toString('utf8'), `${name}: the mark stands at offset ${offset}`);
+    assert.match(mark.title, /outside the .* set: the call answers RESULT_INVALID \[byte-outside-set\]$/);
+    assert.ok(look.findings.some((f) => f.includes('(this byte answered the call)')), `${name}: the byte that answered`);
+  }
+  if (/counts as 2147483647, the cap/.test(native.out)) {
+    const mark = look.marks.find((m) => m.kind === 'value-cap');
+    assert.ok(mark, `${name}: the capped value is marked`);
+    assert.match(mark.text, /^\d+$/);
+    assert.ok(native.out.includes(`"${mark.text}" counts as 2147483647, the cap`), name);
+  }
+  return look;
+}
+
+const furtherCases = [
+  ['SYSTEM, install mode', 'CORE 1.2.0&BASE 1.1.0', 'BASE 1.1.5', 'SYSTEM'],
+  ['SYSTEM, update-check mode, nothing installed', 'CORE 1.2.0', '', 'SYSTEM_UPDATESCHECK'],
+  ['OPTION, install mode, switching off', 'OPTA-1.10=OFF', 'OPTA-1.10=ON', 'OPTION'],
+  ['OPTION, update-check mode', 'OPTA-1.20=ON&CORE 2.50', 'OPTB-3.00,OPTA-1.10=ON&CORE 2.00', 'OPTION_UPDATESCHECK'],
+  ['ADD-IN, install mode, no entry matches', 'Foo-2.0&Base 5', 'Bar-1.0&Base 6,Baz-1.0&Base 4', 'ADD-IN'],
+  ['ADD-IN, update-check mode', 'Foo-1.2', 'Bar-1.0,Foo-1.1', 'ADD-IN_UPDATESCHECK'],
+  ['a deciding nameless OPTION entry', 'OPTA-1.20', 'OPTB-1.0,=OFF,OPTA-1.0,OPTC-2.0', 'OPTION'],
+  ['a deciding nameless ADD-IN entry at the end', 'Foo-1.2', 'Bar-1.0,,', 'ADD-IN'],
+  ['a refused byte in the installed list', 'Foo-1.0', 'Bar-1.0,Foo=1.1', 'ADD-IN'],
+  ['a refused byte after UTF-8', 'CORE 1.2 é', 'CORE 1.0', 'SYSTEM'],
+  ['a refused tab', 'Foo-1.2', 'Bar-1.0\tFoo-1.1', 'ADD-IN_UPDATESCHECK'],
+  ['a capped value', 'CORE 99999999999&BASE 1.0', 'BASE 1.0', 'SYSTEM'],
+  ['a capped required version in a list', 'OPTA-2.0&CORE 1.0', 'OPTA-1.0&CORE 123456789012', 'OPTION'],
+  ['a malformed entry', 'Foo-1.2', 'Bar-1.0,Foo--1.1,Baz-1.0', 'ADD-IN'],
+  ['a malformed candidate', '-1.2', 'Foo-1.0', 'ADD-IN'],
+  ['an unknown kind', 'Foo-1.2', 'Foo-1.1', 'add-in'],
+  ['an empty kind', 'Foo-1.2', 'Foo-1.1', ''],
+  ['an empty candidate', '', 'CORE 1.0', 'SYSTEM'],
+  ['both texts empty', '', '', 'OPTION'],
+];
+
+test('the page has a label for every field', async () => {
+  for (const label of ['Candidate', 'Installed', 'Kind', 'Catalogue']) {
+    const field = page.getByLabel(label, { exact: true });
+    assert.equal(await field.count(), 1, label);
+    assert.ok(await field.isEditable(), label);
+  }
+  assert.equal(await page.getByLabel('keyword', { exact: true }).count(), 1);
+});
+
+test('every documented --explain example: the answer and the words of brimsel check --explain', async () => {
+  const examples = documentedExplanations();
+  assert.ok(examples.length >= 5, `only ${examples.length} examples found in the documents`);
+  for (const example of examples) await expectCall(...example.texts, `${example.file}: ${example.command}`);
+});
+
+test('each kind and mode, nameless entries, refused bytes, capped values and malformed texts', async () => {
+  for (const [name, candidate, installed, kind] of furtherCases) await expectCall(candidate, installed, kind, name);
+});
+
+test('the result is told by its name, a symbol and a frame, not by colour alone', async () => {
+  const seen = new Map();
+  for (const [candidate, installed, kind] of [
+    ['CORE 1.2', 'CORE 1.0', 'SYSTEM'],
+    ['CORE 1.0', 'CORE 1.2', 'SYSTEM'],
+    ['CORE 1.2&BASE 1.0', 'CORE 1.0', 'SYSTEM'],
+    ['CORE 1,2', 'CORE 1.0', 'SYSTEM'],
+  ]) {
+    await setCall(candidate, installed, kind);
+    const look = await page.evaluate(() => {
+      const result = document.getElementById('result');
+      const style = getComputedStyle(result);
+      return {
+        name: result.querySelector('.result-name').textContent,
+        symbol: result.querySelector('.result-symbol').textContent,
+        meaning: result.querySelector('.result-meaning').textContent,
+        border: `${style.borderTopStyle} ${style.borderTopWidth}`,
+      };
+    });
+    seen.set(look.name, look);
+  }
+  assert.deepEqual([...seen.keys()], ['RESULT_APPLY 1', 'RESULT_SKIP -1', 'RESULT_NOT_APPLICABLE -2', 'RESULT_INVALID 8388608']);
+  for (const key of ['symbol', 'meaning', 'border'])
+    assert.equal(new Set([...seen.values()].map((look) => look[key])).size, 4, `each result has its own ${key}`);
+});
+
+test('screenshots of a nameless entry, a refused byte and the catalogue', async () => {
+  await setCall('Foo-2.0', 'Bar-1.0,7,Foo-1.0', 'ADD-IN');
+  await page.screenshot({ path: path.join(screenshots, 'nameless-entry.png'), fullPage: true });
+  await setCall('CORE 1,2&BASE 99999999999', 'CORE 1.0', 'SYSTEM');
+  await page.locator('#call').screenshot({ path: path.join(screenshots, 'refused-byte.png') });
+  const phone = await newPage({ width: 390, height: 844 });
+  await open(phone, address);
+  await setCall('OPTA-1.20=ON&CORE 2.50', 'OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00', 'OPTION', phone);
+  await phone.screenshot({ path: path.join(screenshots, 'phone.png'), fullPage: true });
+  const overflow = await phone.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  assert.equal(overflow, 0, 'the page does not scroll sideways on a phone');
+  await phone.close();
+});
+
+const catalogue = [
+  'CORE 2.9.12&BASE 1.1.0\tBASE 1.1.5\tSYSTEM',
+  'CORE 2.10.3&BASE 1.1.0\tCORE 2.9.12\tSYSTEM_UPDATESCHECK',
+  '# a comment, no call',
+  '',
+  'OPTA-1.20=on&CORE 2.50\tOPTB-3.00=ON&CORE 2.00,=OFF,OPTA-1.10=ON\tOPTION',
+  'Foo-1.2& Base 3\tFoo-1.1&Base 4\tADD-IN',
+  'Foo-1.2\tFoo-1.1',
+  'Foo-1.2\t\\N\tADD-IN',
+  'Foo-1.2\tBar-1.0,\\x80\tADD-IN',
+  'Foo-1.2\tFoo-1.1\t\\q',
+  'CORE 1\\t2\tCORE 99999999999\tSYSTEM',
+  'Foo-1.3\tFoo-1.1\tAdd-In',
+].join('\n');
+
+test('the catalogue pane agrees with brimsel batch and brimsel lint, line by line', async () => {
+  await page.fill('#catalogue', catalogue);
+  await settle();
+  const rows = await page.evaluate(() =>
+    [...document.querySelectorAll('#catalogue-lines tbody tr')].map((row) => ({
+      line: Number(row.querySelector('th').textContent),
+      answer: row.querySelector('.answer').textContent,
+      // Each finding as lint writes it, and its note on a line of its own.
+      findings: [...row.querySelectorAll('.findings li')].flatMap((item) => {
+        const note = item.querySelector('.note-line');
+        const finding = [...item.childNodes].filter((node) => node !== note).map((node) => node.textContent).join('');
+        return note ? [finding, note.textContent] : [finding];
+      }),
+    })),
+  );
+  const lines = catalogue.split('\n');
+  assert.equal(rows.length, lines.length);
+  const batch = nativeBatchJson(latin1(catalogue));
+  const answers = new Map(batch.out.split('\n').filter(Boolean).map((line) => [JSON.parse(line).line, JSON.parse(line)]));
+  const malformed = new Map(
+    batch.err
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => /^brimsel: <stdin>:(\d+): (.*)$/.exec(line))
+      .map((match) => [Number(match[1]), match[2]]),
+  );
+  assert.ok(malformed.size >= 2 && answers.size >= 8);
+  const lint = nativeLint(latin1(catalogue));
+  const findings = new Map();
+  for (const line of lint.out.split('\n').filter(Boolean)) {
+    const number = Number(/^<stdin>:(\d+):/.exec(line)[1]);
+    findings.set(number, [...(findings.get(number) ?? []), line.replace(/^<stdin>:/, '')]);
+  }
+  assert.ok(findings.size >= 5);
+  for (const row of rows) {
+    if (answers.has(row.line)) {
+      const answer = answers.get(row.line);
+      assert.ok(row.answer.endsWith(`${answer.result}\t${answer.name}`), `line ${row.line}: ${row.answer}`);
+    } else if (malformed.has(row.line)) {
+      assert.equal(row.answer, `malformed: ${malformed.get(row.line)}`, `line ${row.line}`);
+    } else {
+      assert.equal(row.answer, 'no call', `line ${row.line}`);
+    }
+    assert.deepEqual(row.findings, findings.get(row.line) ?? [], `line ${row.line}`);
+  }
+  await page.locator('#catalogue-pane').screenshot({ path: path.join(screenshots, 'catalogue.png') });
+});
+
+test('the share link reopens the page with the same texts', async () => {
+  const texts = ['OPTA-1.20=ON&CORE 2.50 +%#é', 'OPTB-3.00=ON&CORE 2.00,\nOPTA-1.10=OFF', 'OPTION_UPDATESCHECK'];
+  await setCall(...texts);
+  await page.fill('#catalogue', 'Foo-1.2\tFoo-1.1\tADD-IN\n# 100% & more');
+  await settle();
+  const wanted = encodeURIComponent(texts[1]);
+  await page.waitForFunction((part) => document.getElementById('share').getAttribute('href')?.includes(part), wanted);
+  const link = new URL(await page.getAttribute('#share', 'href'), address).href;
+  const before = await shown();
+  const again = await newPage();
+  await open(again, link);
+  for (const [id, text] of [
+    ['#candidate', texts[0]],
+    ['#installed', texts[1]],
+    ['#kind', texts[2]],
+    ['#catalogue', 'Foo-1.2\tFoo-1.1\tADD-IN\n# 100% & more'],
+  ])
+    assert.equal(await again.inputValue(id), text, id);
+  assert.deepEqual(await shown(again), before);
+  assert.equal(new URL(link).search, '', 'the texts travel only in the fragment');
+  await again.close();
+});
+
+test('keyboard use: every field is reached by Tab, the kind by arrow keys, and Tab types a tab in the catalogue', async () => {
+  const keys = await newPage();
+  await open(keys, address);
+  const order = [];
+  for (let i = 0; i < 12; i++) {
+    await keys.keyboard.press('Tab');
+    order.push(await keys.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+  }
+  const at = (id) => order.indexOf(id);
+  for (const id of ['candidate', 'installed', 'kind', 'kind-choice', 'share', 'copy-link', 'catalogue'])
+    assert.ok(at(id) >= 0, `${id} is reached by Tab: ${order.join(' ')}`);
+  assert.ok(at('candidate') < at('installed') && at('installed') < at('kind') && at('kind') < at('kind-choice'));
+
+  await keys.focus('#candidate');
+  await keys.keyboard.press('Control+A');
+  await keys.keyboard.type('CORE 1.3');
+  await keys.keyboard.press('Tab');
+  await keys.keyboard.press('Control+A');
+  await keys.keyboard.type('CORE 1.2');
+  await keys.keyboard.press('Tab');
+  await keys.keyboard.press('Control+A');
+  await keys.keyboard.type('SYSTEM_UPDATESCHECK');
+  await settle(keys);
+  assert.equal((await shown(keys)).result, 'RESULT_APPLY 1');
+  await keys.focus('#kind-choice');
+  assert.equal(await keys.inputValue('#kind-choice'), 'SYSTEM_UPDATESCHECK');
+  await keys.keyboard.press('ArrowUp');
+  await settle(keys);
+  assert.equal(await keys.inputValue('#kind'), 'SYSTEM');
+
+  await keys.focus('#catalogue');
+  await keys.keyboard.press('Control+A');
+  await keys.keyboard.type('CORE 1.3');
+  await keys.keyboard.press('Tab');
+  await keys.keyboard.type('CORE 1.2');
+  await keys.keyboard.press('Tab');
+  await keys.keyboard.type('SYSTEM');
+  assert.equal(await keys.inputValue('#catalogue'), 'CORE 1.3\tCORE 1.2\tSYSTEM');
+  await settle(keys);
+  assert.match(await keys.textContent('#catalogue-lines tbody tr .answer'), /1\tRESULT_APPLY$/);
+  await keys.keyboard.press('Escape');
+  await keys.keyboard.press('Tab');
+  assert.notEqual(await keys.evaluate(() => document.activeElement.id), 'catalogue', 'Escape, then Tab, leaves the catalogue');
+  await keys.close();
+});
+
+test('hostile input: a megabyte, every byte value, a zero byte and an empty kind leave the page answering', async (t) => {
+  const timed = async (what, step) => {
+    const start = performance.now();
+    await step();
+    t.diagnostic(`${what}: ${(performance.now() - start).toFixed(0)} ms`);
+  };
+  const megabyteList = 'Foo-1.0,'.repeat(1 << 17);
+  await timed('a megabyte installed list', () => setCall('Foo-2.0', megabyteList, 'ADD-IN'));
+  let look = await shown();
+  assert.equal(look.result, 'RESULT_APPLY 1');
+  assert.equal(look.rows.length, 1 + 250);
+  assert.match(look.entriesNote, /The list holds 131072 entries; the first 250 are listed/);
+
+  const megabyteVersion = 'CORE ' + '9'.repeat(1 << 20);
+  await timed('a megabyte candidate', () => setCall(megabyteVersion, 'CORE 1.0', 'SYSTEM'));
+  look = await shown();
+  const nativeAnswer = JSON.parse(nativeBatchJson(latin1(`${megabyteVersion}\tCORE 1.0\tSYSTEM\n`)).out);
+  assert.equal(look.result, `${nativeAnswer.name} ${nativeAnswer.result}`);
+  assert.ok(look.marks.some((mark) => mark.kind === 'value-cap'));
+
+  const everyByte = String.fromCodePoint(...Array.from({ length: 255 }, (_, i) => i + 1));
+  for (const kind of ['SYSTEM', 'OPTION', 'ADD-IN_UPDATESCHECK', '']) await expectCall(everyByte, everyByte, kind, `every byte, ${kind}`);
+
+  await setCall('CORE 1.2\0,', 'CORE 1.0', 'SYSTEM');
+  look = await shown();
+  assert.equal(look.result, 'RESULT_APPLY 1');
+  assert.match(await page.textContent('#candidate-note'), /zero byte at offset 8 ends the text/);
+
+  const hostileCatalogue =
+    Array.from({ length: 255 }, (_, i) => `\\x${(i + 1).toString(16).padStart(2, '0')}\t${everyByte.slice(i)}\tADD-IN`).join('\n') +
+    '\n' +
+    megabyteList;
+  await timed('a hostile catalogue', async () => {
+    await page.fill('#catalogue', hostileCatalogue);
+    await settle();
+  });
+  // A text area holds each line break as a newline: the catalogue is what the field holds.
+  const bytes = Buffer.from(await page.inputValue('#catalogue'), 'utf8');
+  const nativeAnswers = nativeBatchJson(bytes);
+  const calls = nativeAnswers.out.split('\n').filter(Boolean).length;
+  const malformed = nativeAnswers.err.split('\n').filter(Boolean).length;
+  const findings = nativeLint(bytes);
+  assert.equal(
+    await page.textContent('#catalogue-summary'),
+    `${calls} calls answered, ${malformed} malformed lines, ${findings.out.split('\n').filter(Boolean).length} findings ` +
+      `(lint exit status ${findings.status}).`,
+  );
+
+  // Still answering afterwards; how long a typical answer takes in the page is told, not asserted.
+  await timed('a typical call after them', () => setCall('CORE 1.3', 'CORE 1.2', 'SYSTEM'));
+  assert.equal((await shown()).result, 'RESULT_APPLY 1');
+  await page.fill('#catalogue', catalogue);
+  await settle();
+  const latency = await page.evaluate(async () => {
+    const candidate = document.getElementById('candidate');
+    const answered = () =>
+      new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          if (document.documentElement.dataset.busy !== undefined) return;
+          observer.disconnect();
+          resolve();
+        });
+        observer.observe(document.documentElement, { attributes: true, attributeFilter: ['data-busy'] });
+      });
+    const times = [];
+    for (let i = 0; i < 21; i++) {
+      const start = performance.now();
+      const done = answered();
+      candidate.value = `CORE 1.${i + 3}&BASE 1.0`;
+      candidate.dispatchEvent(new Event('input'));
+      await done;
+      times.push(performance.now() - start);
+    }
+    return times.sort((a, b) => a - b)[10];
+  });
+  t.diagnostic(`a typical call, from the input to its answer shown: ${latency.toFixed(1)} ms (median of 21)`);
+  assert.deepEqual(pageErrors, []);
+});
