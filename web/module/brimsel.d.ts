@@ -105,6 +105,8 @@ export interface Finding {
   file: string;
   line: number;
   column: number;
+  /** a hazard of a text that was read, or a line that could not be read */
+  severity: 'warning' | 'error';
   name: string;
   message: string;
   /** a fix-it note: the column to edit and what to do there */
@@ -112,7 +114,7 @@ export interface Finding {
 }
 
 export interface LintRun {
-  /** lint's exit status: 0 clean, 1 findings, 65 a malformed line */
+  /** lint's exit status: 0 clean, 1 warnings, 65 an error (a line that cannot be read) */
   status: number;
   findings: Finding[];
   /** what lint wrote on standard error, line by line */
@@ -131,10 +133,18 @@ export interface BatchAnswer {
   name: ResultName | 'RESULT_UNKNOWN';
 }
 
+/** The answer line of a line that is no call: malformed, or longer than the line limit. */
+export interface BatchRefusal {
+  line: number;
+  error: string;
+  result: null;
+  name: 'MALFORMED_LINE' | 'LINE_TOO_LONG';
+}
+
 export interface BatchRun {
   /** batch's exit status: 0, or 65 when a line was malformed */
   status: number;
-  answers: BatchAnswer[];
+  answers: (BatchAnswer | BatchRefusal)[];
   errors: string[];
 }
 

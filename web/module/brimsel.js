@@ -176,12 +176,17 @@ function errorLines(text) {
 /** `brimsel batch --json` over a catalogue: each line's answer, and the reports of malformed lines. */
 export function batch(catalogue) {
   const run = jsonAnswer(call('brimsel_batch', [bytesOf(catalogue) ?? new Uint8Array()]));
-  const answers = jsonLines(run.out).map((line) => ({
-    ...line,
-    candidate: textOfAnswer(line.candidate),
-    installed: textOfAnswer(line.installed),
-    kind: textOfAnswer(line.kind),
-  }));
+  // A line that is no call is answered by its refusal, which holds no texts.
+  const answers = jsonLines(run.out).map((line) =>
+    line.result === null
+      ? line
+      : {
+          ...line,
+          candidate: textOfAnswer(line.candidate),
+          installed: textOfAnswer(line.installed),
+          kind: textOfAnswer(line.kind),
+        },
+  );
   return { status: run.status, answers, errors: errorLines(textOfAnswer(run.err)) };
 }
 

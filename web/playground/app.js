@@ -392,7 +392,7 @@ function findingList(findings) {
         { class: finding.name },
         element('span', { class: 'where' }, `${finding.line}:${finding.column}:`),
         ' ',
-        `warning: ${finding.message} `,
+        `${finding.severity ?? 'warning'}: ${finding.message} `,
         element('span', { class: 'hazard' }, `[${finding.name}]`),
         finding.note
           ? element('span', { class: 'note-line' }, element('span', { class: 'where' }, `${finding.line}:${finding.note.column}:`), ` note: ${finding.note.message}`)

@@ -160,7 +160,11 @@ test('lint and batch over a catalogue agree with the native tool, findings and m
       .split('\n')
       .filter(Boolean)
       .map((line) => JSON.parse(line))
-      .map((answer) => ({ ...answer, candidate: utf8(answer.candidate), installed: utf8(answer.installed), kind: utf8(answer.kind) })),
+      .map((answer) =>
+        answer.result !== null
+          ? { ...answer, candidate: utf8(answer.candidate), installed: utf8(answer.installed), kind: utf8(answer.kind) }
+          : answer,
+      ),
   );
   assert.deepEqual(batch.errors, nativeJson.err.split('\n').filter(Boolean));
 
