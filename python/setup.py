@@ -14,7 +14,9 @@ ROOT = HERE.parent
 
 # Every path into the library's tree is named here and nowhere else.
 LIBRARY_SOURCES = ROOT / "src"  # every .cpp below it is the library, but for what LEFT_OUT names
-LEFT_OUT = ("cli/", "entry/dll_main.cpp")  # the command line (a folder) and the Windows entry point
+LEFT_OUT = ("cli/", "wasm/", "entry/dll_main.cpp")  # the command line and the WebAssembly module (folders), the Windows entry point
+# The shipped library's form: the checks without the trace, as libBrimsel.so and Brimsel.dll are built.
+LIBRARY_MACROS = [("BRIMSEL_UNTRACED", None)]
 INCLUDE_DIRS = (ROOT / "src", ROOT / "include")
 HEADERS = {  # included by ext/module.cpp through these macros
     "BRIMSEL_DIGIT_VALUE_HEADER": "text/digit_value.h",  # DigitValue, kDigitValueMax
@@ -104,7 +106,7 @@ setup(
             sources=["ext/module.cpp", *library_sources()],
             depends=library_headers(),
             include_dirs=[os.path.relpath(path, HERE) for path in INCLUDE_DIRS],
-            define_macros=[(name, f'"{header}"') for name, header in HEADERS.items()]
+            define_macros=[(name, f'"{header}"') for name, header in HEADERS.items()] + LIBRARY_MACROS
             + [("NPY_NO_DEPRECATED_API", "NPY_1_7_API_VERSION")],
             extra_compile_args=compile_args,
             extra_link_args=link_args,

@@ -649,10 +649,10 @@ PyObject* KindTable(PyObject*, PyObject*) {
         // The kind that a keyword names is the install-mode keyword of the same check.
         std::string_view family;
         for (const brimsel::KindEntry& other : brimsel::kKindTable)
-            if (other.check == entry.check && other.mode == brimsel::kInstallMode) family = other.keyword;
+            if (other.check == entry.check && other.mode == brimsel::Mode::kInstall) family = other.keyword;
         PyObject* row = Py_BuildValue("(s#s#i)", entry.keyword.data(), static_cast<Py_ssize_t>(entry.keyword.size()),
                                       family.data(), static_cast<Py_ssize_t>(family.size()),
-                                      entry.mode == brimsel::kInstallMode ? 0 : 1);
+                                      entry.mode == brimsel::Mode::kInstall ? 0 : 1);
         if (row == nullptr) {
             Py_DECREF(table);
             return nullptr;
