@@ -60,7 +60,7 @@ constexpr ParseStatus ParseAddinPieces(AddinRecord& record, const LeadingPieces<
 constexpr ByteSet kAddinBytes("-& .");
 constexpr ByteSet kAddinListBytes("-& .,");
 
-using AddinWalk = ListWalk<kAddinListBytes, '&', ' ', '-'>;
+using AddinEntries = ListEntries<kAddinListBytes, '&', ' ', '-'>;
 
 // A text that fits a window from its marks, a longer one by the rules.
 [[gnu::always_inline]] inline ParseStatus Read(AddinRecord& record, std::string_view text,
@@ -106,24 +106,29 @@ int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode
     if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
-    AddinWalk walk(installed);
+    AddinEntries entries(installed);
+    AddinEntries::Entry listed{};
+    std::size_t position = 0;
     // Holds the last entry read when none matches, and required version 0 before any is.
     AddinRecord entry;
-    while (walk.Next()) {
+    for (;;) {
+        const ListStep step = entries.Next(listed);
+        if (step == ListStep::kOutside) return RefusedList<kAddinListBytes>(trace, installed);
+        if (step == ListStep::kEnd) break;
+        ++position;
         // The one field that a parse may leave unassigned, so that each entry reads as a new record.
         entry.requiredName = {};
-        const ParseStatus entryRead = Read(entry, walk.Text(), walk.MarksOf());
-        walk.TellRead(trace, entryRead, entry);
-        if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, walk.Position(), entryRead);
+        const ParseStatus entryRead = Read(entry, listed.text, MarksOf(listed));
+        TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
+        if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, position, entryRead);
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
-        if (!walk.RestHoldsAll()) return walk.Refused(trace);
-        walk.TellDecides(trace, entry.name.empty());
-        return Decide(candidateRecord, entry, walk.Position(), requiredValue, mode, trace);
+        if (!entries.RestHoldsAll()) return RefusedList<kAddinListBytes>(trace, installed);
+        TellDecides(trace, installed, listed.text, position, entry.name.empty());
+        return Decide(candidateRecord, entry, position, requiredValue, mode, trace);
     }
-    if (walk.MetOutside()) return walk.Refused(trace);
-    walk.TellNoneDecides(trace);
-    if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{walk.Position()});
-    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), walk.Position());
+    TellNoneDecides(trace, position, listed.text);
+    if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
+    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 

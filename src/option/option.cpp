@@ -73,7 +73,7 @@ constexpr ParseStatus ParseOptionPieces(OptionRecord& record, const LeadingPiece
 constexpr ByteSet kOptionBytes("-=& .");
 constexpr ByteSet kOptionListBytes("-=& .,");
 
-using OptionWalk = ListWalk<kOptionListBytes, '&', ' ', '=', '-'>;
+using OptionEntries = ListEntries<kOptionListBytes, '&', ' ', '=', '-'>;
 
 // A text that fits a window from its marks, a longer one by the rules.
 [[gnu::always_inline]] inline ParseStatus Read(OptionRecord& record, std::string_view text,
@@ -144,31 +144,36 @@ int CheckOption(std::string_view candidate, std::string_view installed, Mode mod
     if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
     const int requiredValue = DigitValue(candidateRecord.requiredVersion);
 
-    OptionWalk walk(installed);
+    OptionEntries entries(installed);
+    OptionEntries::Entry listed{};
+    std::size_t position = 0;
     // Holds the last entry read when none decides, and required version 0 before any is.
     OptionRecord entry;
-    while (walk.Next()) {
+    for (;;) {
+        const ListStep step = entries.Next(listed);
+        if (step == ListStep::kOutside) return RefusedList<kOptionListBytes>(trace, installed);
+        if (step == ListStep::kEnd) break;
+        ++position;
         // The one field that a parse may leave unassigned, so that each entry reads as a new record.
         entry.requiredName = {};
-        const ParseStatus entryRead = Read(entry, walk.Text(), walk.MarksOf());
-        walk.TellRead(trace, entryRead, entry);
-        if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, walk.Position(), entryRead);
+        const ParseStatus entryRead = Read(entry, listed.text, MarksOf(listed));
+        TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
+        if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, position, entryRead);
         // An empty required name on the candidate's side differs from every other.
         if (requiredValue > 0 && !entry.requiredName.empty() &&
             !SameText(entry.requiredName, candidateRecord.requiredName)) {
-            if (!walk.RestHoldsAll()) return walk.Refused(trace);
-            return Answer(trace, RESULT_NOT_APPLICABLE, Rule::kOptionRequiredName, AtEntry{walk.Position()},
+            if (!entries.RestHoldsAll()) return RefusedList<kOptionListBytes>(trace, installed);
+            return Answer(trace, RESULT_NOT_APPLICABLE, Rule::kOptionRequiredName, AtEntry{position},
                           Names{candidateRecord.requiredName, entry.requiredName});
         }
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
-        if (!walk.RestHoldsAll()) return walk.Refused(trace);
-        walk.TellDecides(trace, entry.name.empty());
-        return Decide(candidateRecord, entry, walk.Position(), requiredValue, mode, trace);
+        if (!entries.RestHoldsAll()) return RefusedList<kOptionListBytes>(trace, installed);
+        TellDecides(trace, installed, listed.text, position, entry.name.empty());
+        return Decide(candidateRecord, entry, position, requiredValue, mode, trace);
     }
-    if (walk.MetOutside()) return walk.Refused(trace);
-    walk.TellNoneDecides(trace);
-    if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{walk.Position()});
-    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), walk.Position());
+    TellNoneDecides(trace, position, listed.text);
+    if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
+    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 

@@ -1,4 +1,4 @@
-// ListWalk: an installed list's entries one by one, for a kind's own loop; it calls nothing of the kind.
+// The walk over an installed list: its entries one by one for a kind's own loop, and what the walk reports.
 #pragma once
 
 #include <cstddef>
@@ -15,81 +15,63 @@
 
 namespace brimsel {
 
-// The entries come in the order of SplitText(list, ","), each with the marks of the Inner delimiters when it
-// fits a window. Bytes are tested against the set as the walk reaches them; at the entry that decides, the
-// kind asks RestHoldsAll, so that a byte outside the set anywhere in the list answers first.
+// The entries in the order of SplitText(list, ","), each with the marks of the Inner delimiters when it fits a
+// window. Bytes are tested against the set as the walk reaches them: Next answers kOutside at the first byte
+// outside it, and at the entry that decides the kind asks RestHoldsAll, so that such a byte anywhere in the
+// list answers first. The kind keeps the entry and its position in locals of its own loop, where the compiler
+// keeps them in registers.
 template <const ByteSet& Set, char... Inner>
-class ListWalk {
-    using List = MarkedList<Set, ',', Inner...>;
+using ListEntries = MarkedList<Set, ',', Inner...>;
 
-public:
-    using Marks = typename List::Marks;
+// An entry's marks, or null for an entry longer than a window, which the kind cuts another way.
+template <class Entry>
+[[gnu::always_inline]] inline const auto* MarksOf(const Entry& entry) noexcept {
+    return entry.marked ? &entry.marks : nullptr;
+}
 
-    explicit ListWalk(std::string_view list) noexcept : list_(list), entries_(list) {}
-
-    // Steps to the next entry: false at the end of the list, or at a byte outside the set (MetOutside).
-    [[gnu::always_inline]] bool Next() noexcept {
-        step_ = entries_.Next(entry_);
-        if (step_ != ListStep::kEntry) return false;
-        ++position_;
-        return true;
+// RESULT_INVALID for a list with a byte outside its set, the first such byte reported.
+template <const ByteSet& Set>
+[[gnu::always_inline]] inline int RefusedList([[maybe_unused]] Trace* trace, [[maybe_unused]] std::string_view list) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
+                          ByteRefused{TextRole::kList, list, FirstOutside<Set>(list)});
     }
+    return RESULT_INVALID;
+}
 
-    // The entry stepped to last, and its position from 1; after the walk, the last entry (0: none).
-    std::string_view Text() const noexcept { return entry_.text; }
-    std::size_t Position() const noexcept { return position_; }
-    // Its marks, or null for an entry longer than a window, which the kind cuts another way.
-    const Marks* MarksOf() const noexcept { return entry_.marked ? &entry_.marks : nullptr; }
+namespace list_walk_detail {
+[[gnu::noinline, gnu::cold]] inline void TellDecides(Trace& trace, std::string_view list, std::string_view text,
+                                                     std::size_t position, bool nameless) noexcept {
+    TracedDecision decision{position, text, nameless, 0, 0};
+    // The entries behind begin past the entry's ","; counted as SplitText cuts them.
+    const std::size_t end = static_cast<std::size_t>(text.data() - list.data()) + text.size();
+    decision.hiddenFrom = end < list.size() ? end + 1 : list.size();
+    const std::string_view rest = Slice(list, decision.hiddenFrom, list.size());
+    if (!rest.empty())
+        for ([[maybe_unused]] const std::string_view entry : SplitText(rest, ",")) ++decision.hidden;
+    trace.Decides(decision);
+}
+}  // namespace list_walk_detail
 
-    bool MetOutside() const noexcept { return step_ == ListStep::kOutside; }
-    bool RestHoldsAll() const noexcept { return entries_.RestHoldsAll(); }
-
-    // RESULT_INVALID for the list's byte outside the set.
-    int Refused(Trace* trace) const noexcept {
-        if (!kTraced || trace == nullptr) return RESULT_INVALID;
-        return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
-                      ByteRefused{TextRole::kList, list_, FirstOutside<Set>(list_)});
+// Reports that entry `position`, text, decides; a nameless one, with the entries it hides.
+[[gnu::always_inline]] inline void TellDecides([[maybe_unused]] Trace* trace, [[maybe_unused]] std::string_view list,
+                                               [[maybe_unused]] std::string_view text,
+                                               [[maybe_unused]] std::size_t position,
+                                               [[maybe_unused]] bool nameless) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            list_walk_detail::TellDecides(*trace, list, text, position, nameless);
     }
+}
 
-    // Reports how the entry read.
-    template <class Record>
-    [[gnu::always_inline]] void TellRead(Trace* trace, ParseStatus status, const Record& record) const noexcept {
-        brimsel::TellRead(trace, TextRole::kEntry, position_, list_, entry_.text, status, record);
+// Reports that no entry decides, with the last one read (position 0: the list has none).
+[[gnu::always_inline]] inline void TellNoneDecides([[maybe_unused]] Trace* trace, [[maybe_unused]] std::size_t last,
+                                                   [[maybe_unused]] std::string_view lastText) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            trace->NoneDecides(TracedNoDecision{last, last == 0 ? std::string_view() : lastText});
     }
-
-    // Reports that the entry decides; a nameless one, with the entries it hides.
-    [[gnu::always_inline]] void TellDecides([[maybe_unused]] Trace* trace, [[maybe_unused]] bool nameless) const noexcept {
-        if constexpr (kTraced) {
-            if (trace != nullptr) [[unlikely]]
-                TellDecidesTo(*trace, nameless);
-        }
-    }
-
-    // Reports that no entry decides, with the last one read.
-    [[gnu::always_inline]] void TellNoneDecides([[maybe_unused]] Trace* trace) const noexcept {
-        if constexpr (kTraced) {
-            if (trace != nullptr) [[unlikely]]
-                trace->NoneDecides(TracedNoDecision{position_, position_ == 0 ? std::string_view() : entry_.text});
-        }
-    }
-
-private:
-    [[gnu::noinline, gnu::cold]] void TellDecidesTo(Trace& trace, bool nameless) const noexcept {
-        TracedDecision decision{position_, entry_.text, nameless, 0, 0};
-        // The entries behind begin past the entry's ","; counted as SplitText cuts them.
-        const std::size_t end = static_cast<std::size_t>(entry_.text.data() - list_.data()) + entry_.text.size();
-        decision.hiddenFrom = end < list_.size() ? end + 1 : list_.size();
-        const std::string_view rest = Slice(list_, decision.hiddenFrom, list_.size());
-        if (!rest.empty())
-            for ([[maybe_unused]] const std::string_view entry : SplitText(rest, ",")) ++decision.hidden;
-        trace.Decides(decision);
-    }
-
-    std::string_view list_;
-    List entries_;
-    typename List::Entry entry_{};
-    ListStep step_ = ListStep::kEntry;
-    std::size_t position_ = 0;
-};
+}
 
 }  // namespace brimsel
