@@ -3,7 +3,8 @@
 - check_many for a second, on NumPy bytes arrays, on the columns pandas reads, and on lists of a fresh
   str a row, with 1, 2, 4, ... threads; against `brimsel batch` on the same lines and against
   Versioncheck on its own (a C loop over the same lines, through the shared library), which run in
-  1, 2, 4, ... processes at once also tells how far this machine itself scales;
+  1, 2, 4, ... processes at once also tells how far this machine itself scales; then the goals again,
+  like for like: both sides of each ratio pinned to the same processors, chosen afresh each round;
 - the cost of one check from Python, against a call of the module's no-op;
 - the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes.
 
@@ -76,7 +77,7 @@ def row(label: str, ns: float, note: str = "") -> None:
 
 def bench_lines(args) -> None:
     lines = args.lines
-    path = args.work / f"typical-{lines}.tsv"
+    path = args.path = args.work / f"typical-{lines}.tsv"
     write_lines(path, lines)
     threads = [t for t in (1, 2, 4, 8, 16) if t <= max(4, os.cpu_count() or 1)]
     print(f"typical lines: {lines}, this machine: {os.cpu_count()} processors")
@@ -124,12 +125,79 @@ def bench_lines(args) -> None:
         for t in threads:
             ns = found[(form, t)]
             row(f"{form}, {t} thread{'s' if t > 1 else ''}", ns, f"{one / ns:4.2f}x one thread" if t > 1 else "")
-    print("goals: one thread at least as fast as batch and within 2x of Versioncheck on its own; 4 threads 3x one:")
+    like_for_like(args, forms, run, loops, threads)
+
+
+def timed(call) -> float:
+    start = time.perf_counter()
+    call()
+    return time.perf_counter() - start
+
+
+def processor_speeds(columns, rows: int = 20_000) -> dict:
+    """Nanoseconds a row of check_many on one thread, pinned to each processor in turn: on a shared or
+    virtual machine the processors differ in speed, and which are fast changes from moment to moment."""
+    small = [column[:rows] for column in columns]
+    speeds = {}
+    for cpu in sorted(os.sched_getaffinity(0)):
+        os.sched_setaffinity(0, {cpu})
+        speeds[cpu] = min(timed(lambda: brimsel.check_many(*small)) for _ in range(3)) * 1e9 / rows
+    return speeds
+
+
+def like_processors(speeds: dict, count: int) -> list:
+    """The count processors whose speeds lie closest together, fastest first."""
+    ordered = sorted(speeds, key=speeds.get)
+    groups = [ordered[i:i + count] for i in range(len(ordered) - count + 1)]
+    return min(groups, key=lambda group: speeds[group[-1]] / speeds[group[0]])
+
+
+def like_for_like(args, forms, run, loops, threads) -> None:
+    """The goals, each measured with both sides pinned to the same processors in each round: one thread
+    against batch and the C loop on one processor; t threads against one on t processors of like speed
+    (the one thread on the slowest of them). The median of the rounds' ratios, and their range."""
+    everywhere = os.sched_getaffinity(0)
+    counts = [t for t in threads if 1 < t <= 4]
+    ratios: dict = {}
+    spreads: dict = {}
+
+    def note(key, value):
+        ratios.setdefault(key, []).append(value)
+
+    try:
+        for _ in range(args.rounds):
+            speeds = processor_speeds(forms["NumPy bytes (S) arrays"])
+            os.sched_setaffinity(0, {min(speeds, key=speeds.get)})
+            batch, loop = run([str(args.tool), "batch", str(args.path)]), loops(1)
+            for form, columns in forms.items():
+                one = for_a_second(lambda: brimsel.check_many(*columns), args.lines)
+                note((form, "batch"), batch / one)
+                note((form, "loop"), one / loop)
+            for count in counts:
+                group = like_processors(speeds, count)
+                spreads.setdefault(count, []).append(speeds[group[-1]] / speeds[group[0]])
+                for form, columns in forms.items():
+                    os.sched_setaffinity(0, {group[-1]})
+                    one = for_a_second(lambda: brimsel.check_many(*columns), args.lines)
+                    os.sched_setaffinity(0, set(group))
+                    many = for_a_second(lambda: brimsel.check_many(*columns, threads=count), args.lines)
+                    note((form, count), one / many)
+            os.sched_setaffinity(0, everywhere)
+    finally:
+        os.sched_setaffinity(0, everywhere)
+
+    def told(key):
+        values = sorted(ratios[key])
+        return f"{values[len(values) // 2]:4.2f}x ({values[0]:.2f} to {values[-1]:.2f})"
+
+    print(f"goals, like for like: the median of {args.rounds} rounds (their range), each round on the processors")
+    print("then fastest; one thread at least as fast as batch and within 2x of the C loop, 4 threads 3x one:")
     for form in forms:
-        one = found[(form, 1)]
-        print(f"  {form}: {found[('batch', 0)] / one:4.2f}x as fast as batch, {one / found[('loop', 1)]:4.2f}x "
-              f"the C loop's cost, 4 threads {one / found[(form, 4)]:4.2f}x one "
-              f"(4 C loops at once: {found[('loop', 1)] / found[('loop', 4)]:4.2f}x one)")
+        print(f"  {form}: one thread {told((form, 'batch'))} as fast as batch, {told((form, 'loop'))} the C loop's cost")
+        for count in counts:
+            spread = sorted(spreads[count])
+            print(f"    {count} threads on {count} processors of like speed (slowest/fastest {spread[0]:.2f} to "
+                  f"{spread[-1]:.2f}): {told((form, count))} one thread")
 
 
 def bench_calls(args) -> None:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "brimsel.h"
@@ -173,7 +174,9 @@ struct alignas(64) Column {
     const char* fixed = nullptr; // kFixed: NumPy bytes (dtype S), itemsize bytes a row, stride apart
     Py_ssize_t itemsize = 0;
     Py_ssize_t stride = 0;
-    Py_ssize_t rows = -1;  // -1 for kOne
+    Py_ssize_t rows = -1;            // -1 for kOne
+    const char* items = nullptr;     // kObjects: the source's object pointers for the block being copied,
+    Py_ssize_t itemStride = 0;       // itemStride bytes apart
 };
 
 bool OpenColumn(PyObject* source, const char* name, Column& column) {
@@ -217,130 +220,85 @@ bool OpenColumn(PyObject* source, const char* name, Column& column) {
 }
 
 // Rows a block; a thread answers at least kRowsPerThreadAtLeast of them, and check_many starts at most
-// kThreadsAtMost threads.
+// kThreadsAtMost threads. Every thread of a call takes kPieceRows rows of a block at a time.
 constexpr Py_ssize_t kBlockRows = 1 << 16;
 constexpr Py_ssize_t kRowsPerThreadAtLeast = 4096;
 constexpr long kThreadsAtMost = 256;
+constexpr Py_ssize_t kPieceRows = 1024;
 
-// The texts of one block of rows of the object columns, copied out of their objects under the
-// interpreter's lock, so that no other thread can free or change them while the loop reads them.
-struct alignas(64) Gathered {
-    std::ptrdiff_t* offsets[3] = {};  // into bytes, -1 for a null text
-    char* bytes = nullptr;
-    std::size_t used = 0;
-    std::size_t capacity = 0;
+// The texts one thread copies out of objects for one block, in chunks that never move, so that each
+// text stays where it was copied until the block is answered.
+struct Chunk {
+    Chunk* next;
+    std::size_t capacity;
+    std::size_t used;
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
 };
 
-void FreeGathered(Gathered& gathered) {
-    for (std::ptrdiff_t*& offsets : gathered.offsets) {
-        PyMem_RawFree(offsets);
-        offsets = nullptr;
-    }
-    PyMem_RawFree(gathered.bytes);
-    gathered.bytes = nullptr;
+constexpr std::size_t kChunkBytes = 1 << 18;
+
+struct Arena {
+    Chunk* first = nullptr;
+    Chunk* current = nullptr;
+};
+
+void Rewind(Arena& arena) {
+    for (Chunk* chunk = arena.first; chunk != nullptr; chunk = chunk->next) chunk->used = 0;
+    arena.current = arena.first;
 }
 
-bool Append(Gathered& gathered, const Text& text, std::ptrdiff_t& offset) {
-    if (text.bytes == nullptr) {
-        offset = -1;
-        return true;
+void FreeArena(Arena& arena) {
+    for (Chunk* chunk = arena.first; chunk != nullptr;) {
+        Chunk* next = chunk->next;
+        PyMem_RawFree(chunk);
+        chunk = next;
     }
-    const std::size_t size = static_cast<std::size_t>(text.size) + 1;
-    if (gathered.capacity - gathered.used < size) {
-        std::size_t capacity = std::max<std::size_t>(gathered.capacity * 2, 1 << 16);
-        while (capacity - gathered.used < size) capacity *= 2;
-        char* bytes = static_cast<char*>(PyMem_RawRealloc(gathered.bytes, capacity));
-        if (bytes == nullptr) {
-            PyErr_NoMemory();
-            return false;
-        }
-        gathered.bytes = bytes;
-        gathered.capacity = capacity;
-    }
-    std::memcpy(gathered.bytes + gathered.used, text.bytes, size);  // with its zero byte
-    offset = static_cast<std::ptrdiff_t>(gathered.used);
-    gathered.used += size;
-    return true;
+    arena = Arena{};
 }
 
-// Copies rows [begin, end) of the object columns; false with an exception set, for the first row
-// that check would refuse or a column that changed its length meanwhile.
-bool Gather(const Column* columns, Py_ssize_t begin, Py_ssize_t end, Gathered& gathered) {
-    gathered.used = 0;
-    if (begin >= end) return true;
-    for (int k = 0; k < 3; ++k) {
-        const Column& column = columns[k];
-        if (column.form != Column::Form::kObjects) continue;
-        PyObject* source = column.source;
-        const bool isArray = PyArray_Check(source);
-        const Py_ssize_t rows = isArray ? PyArray_DIM(reinterpret_cast<PyArrayObject*>(source), 0) : Py_SIZE(source);
-        if (rows != column.rows) {
-            PyErr_Format(PyExc_RuntimeError, "%s changed its length during check_many", column.name);
-            return false;
+// A zero-terminated copy of the text, or nullptr when no memory is left. PyMem_RawMalloc needs no lock.
+const char* Keep(Arena& arena, const Text& text) {
+    const std::size_t size = static_cast<std::size_t>(text.size);
+    Chunk* chunk = arena.current;
+    if (chunk == nullptr || chunk->capacity - chunk->used <= size) {
+        Chunk* next = chunk == nullptr ? arena.first : chunk->next;
+        if (next == nullptr || next->capacity <= size) {
+            const std::size_t capacity = std::max(kChunkBytes, size + 1);
+            void* memory = PyMem_RawMalloc(sizeof(Chunk) + capacity);
+            if (memory == nullptr) return nullptr;
+            Chunk* made = new (memory) Chunk{next, capacity, 0};
+            (chunk == nullptr ? arena.first : chunk->next) = made;
+            next = made;
         }
-        if (gathered.offsets[k] == nullptr) {
-            gathered.offsets[k] = static_cast<std::ptrdiff_t*>(PyMem_RawMalloc(sizeof(std::ptrdiff_t) * kBlockRows));
-            if (gathered.offsets[k] == nullptr) {
-                PyErr_NoMemory();
-                return false;
-            }
-        }
-        std::ptrdiff_t* offsets = gathered.offsets[k];
-        // No Python code runs while a block is copied, so the items stay where they are until it is done.
-        const char* items;
-        Py_ssize_t stride = sizeof(PyObject*);
-        if (isArray) {
-            items = static_cast<const char*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(source)));
-            stride = PyArray_STRIDE(reinterpret_cast<PyArrayObject*>(source), 0);
-        } else {
-            items = reinterpret_cast<const char*>(PyList_Check(source) ? &PyList_GET_ITEM(source, 0)
-                                                                       : &PyTuple_GET_ITEM(source, 0));
-        }
-        const auto item = [items, stride](Py_ssize_t row) {
-            return *reinterpret_cast<PyObject* const*>(items + row * stride);
-        };
-        // A column often holds few objects many times over (pandas reads equal texts as one object, and
-        // a kind column holds a handful): each is read and copied once a block.
-        struct Seen {
-            PyObject* object;
-            std::ptrdiff_t offset;
-        };
-        Seen seen[256] = {};
-        constexpr Py_ssize_t kAhead = 16;  // rows: the objects lie anywhere, so they are fetched early
-        for (Py_ssize_t row = begin; row < end; ++row) {
-            if (row + kAhead < end) __builtin_prefetch(item(row + kAhead));
-            PyObject* object = item(row);
-            if (object == nullptr) object = Py_None;  // an unset slot of an object array, which NumPy reads as None
-            Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen)];
-            if (slot.object != object) {
-                Text text;
-                if (!ReadText(object, Label{column.name, row}, true, text) || !Append(gathered, text, slot.offset))
-                    return false;
-                slot.object = object;
-            }
-            offsets[row - begin] = slot.offset;
-        }
+        chunk = arena.current = next;
     }
-    return true;
+    char* copy = chunk->Bytes() + chunk->used;
+    std::memcpy(copy, text.bytes, size);
+    copy[size] = 0;
+    chunk->used += size + 1;
+    return copy;
 }
+
+// Where a thread leaves a row's text that only the calling thread, under the interpreter's lock, may read.
+constexpr char kUnread[1] = {0};
 
 // Not a result code: marks a row of NumPy bytes that holds a zero byte, which is then refused.
 constexpr std::int32_t kRefused = INT32_MIN;
 
-// One block of rows, answered by every thread of the call: each takes kPieceRows rows at a time. On
-// cache lines of its own, as Column is.
+// One block of rows, which every thread of the call first copies out of the object columns (while the
+// calling thread holds the interpreter's lock and runs no Python code, so that no object can change or
+// go), then answers (without the lock). On cache lines of its own, as Column is.
 struct alignas(64) Block {
+    enum class Step { kCopy, kAnswer };
     const Column* columns = nullptr;
-    const std::ptrdiff_t* offsets[3] = {};  // of the block's Gathered
-    const char* bytes = nullptr;
+    const char** texts[3] = {};  // a kObjects column's row texts: copies, nullptr for None, or kUnread
+    Step step = Step::kCopy;
     Py_ssize_t begin = 0;
     Py_ssize_t end = 0;
     std::int32_t* out = nullptr;
     const char* zeros = nullptr;  // as many zero bytes as the widest kFixed row
     alignas(64) std::atomic<Py_ssize_t> next{0};  // the first row that no thread has taken yet
 };
-
-constexpr Py_ssize_t kPieceRows = 1024;
 
 struct Team;
 
@@ -350,8 +308,124 @@ struct alignas(64) Helper {
     Block* block = nullptr;
     char* scratch = nullptr;  // holds the buffers, on cache lines that no other thread writes
     char* buffers[3] = {};    // a full-width row of a kFixed column, zero-terminated
+    Arena arena;              // the texts this thread copied for the block
+    Py_ssize_t unread = -1;   // the first row this thread left kUnread in the block, or -1
     Py_ssize_t refused = -1;  // the first row this thread marked kRefused in the block, or -1
 };
+
+// Reads, without a call into Python, None, bytes, or a str of ASCII only (whose bytes stand right after
+// its header); false for any other object and for a text with a zero byte, which ReadText then reads.
+inline bool ReadPlainly(PyObject* object, Text& text) {
+    if (object == Py_None) {
+        text = Text{};
+        return true;
+    }
+    if (PyBytes_Check(object))
+        text = Text{PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object)};
+    else if (PyUnicode_Check(object) && PyUnicode_IS_COMPACT_ASCII(object))
+        text = Text{static_cast<const char*>(PyUnicode_DATA(object)), PyUnicode_GET_LENGTH(object)};
+    else
+        return false;
+    return std::memchr(text.bytes, 0, static_cast<std::size_t>(text.size)) == nullptr;
+}
+
+inline PyObject* Item(const Column& column, Py_ssize_t row) {
+    PyObject* object = *reinterpret_cast<PyObject* const*>(column.items + row * column.itemStride);
+    return object == nullptr ? Py_None : object;  // an unset slot of an object array, which NumPy reads as None
+}
+
+// Copies pieces of the block out of the object columns until none is left.
+void Copy(Helper& helper) {
+    Block& block = *helper.block;
+    Rewind(helper.arena);
+    // A column often holds few objects many times over (pandas reads equal texts as one object, and a
+    // kind column holds a handful): each is copied once a block.
+    struct Seen {
+        PyObject* object;
+        const char* text;
+    };
+    Seen seen[3][256] = {};
+    constexpr Py_ssize_t kAhead = 16;  // rows: the objects lie anywhere, so they are fetched early
+    for (;;) {
+        const Py_ssize_t begin = block.next.fetch_add(kPieceRows, std::memory_order_relaxed);
+        if (begin >= block.end) return;
+        const Py_ssize_t end = std::min(block.end, begin + kPieceRows);
+        for (int k = 0; k < 3; ++k) {
+            const Column& column = block.columns[k];
+            if (column.form != Column::Form::kObjects) continue;
+            const char** texts = block.texts[k] - block.begin;
+            for (Py_ssize_t row = begin; row < end; ++row) {
+                if (row + kAhead < end) __builtin_prefetch(Item(column, row + kAhead));
+                PyObject* object = Item(column, row);
+                Seen& slot = seen[k][(reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen[k])];
+                if (slot.object == object) {
+                    texts[row] = slot.text;
+                    continue;
+                }
+                Text text;
+                const char* kept = kUnread;
+                if (ReadPlainly(object, text)) {
+                    kept = text.bytes == nullptr ? nullptr : Keep(helper.arena, text);
+                    if (text.bytes != nullptr && kept == nullptr) kept = kUnread;  // no memory: ReadUnread says so
+                }
+                if (kept == kUnread) {
+                    if (helper.unread < 0 || row < helper.unread) helper.unread = row;
+                } else {
+                    slot = Seen{object, kept};
+                }
+                texts[row] = kept;
+            }
+        }
+    }
+}
+
+// Reads, under the interpreter's lock, the rows from the first that a thread left kUnread; false with
+// check's exception, and the row in failedRow, for the first row that check would refuse.
+bool ReadUnread(Block& block, Py_ssize_t from, Arena& arena, Py_ssize_t& failedRow) {
+    for (Py_ssize_t row = from; row < block.end; ++row) {
+        for (int k = 0; k < 3; ++k) {
+            const Column& column = block.columns[k];
+            if (column.form != Column::Form::kObjects || block.texts[k][row - block.begin] != kUnread) continue;
+            Text text;
+            if (!ReadText(Item(column, row), Label{column.name, row}, true, text)) {
+                failedRow = row;
+                return false;
+            }
+            const char* kept = text.bytes == nullptr ? nullptr : Keep(arena, text);
+            if (text.bytes != nullptr && kept == nullptr) {
+                PyErr_NoMemory();
+                failedRow = row;
+                return false;
+            }
+            block.texts[k][row - block.begin] = kept;
+        }
+    }
+    return true;
+}
+
+// Points the object columns at their items for the next block; false with RuntimeError set for a column
+// that changed its length while the lock was let go.
+bool FindItems(Column* columns) {
+    for (int k = 0; k < 3; ++k) {
+        Column& column = columns[k];
+        if (column.form != Column::Form::kObjects) continue;
+        PyObject* source = column.source;
+        PyArrayObject* array = PyArray_Check(source) ? reinterpret_cast<PyArrayObject*>(source) : nullptr;
+        if ((array != nullptr ? PyArray_DIM(array, 0) : Py_SIZE(source)) != column.rows) {
+            PyErr_Format(PyExc_RuntimeError, "%s changed its length during check_many", column.name);
+            return false;
+        }
+        if (array != nullptr) {
+            column.items = static_cast<const char*>(PyArray_DATA(array));
+            column.itemStride = PyArray_STRIDE(array, 0);
+        } else {
+            column.items = reinterpret_cast<const char*>(PyList_Check(source) ? &PyList_GET_ITEM(source, 0)
+                                                                              : &PyTuple_GET_ITEM(source, 0));
+            column.itemStride = sizeof(PyObject*);
+        }
+    }
+    return true;
+}
 
 // A row's text as the library reads it; false for a row of NumPy bytes with a zero byte of its own.
 inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t row, const char*& text) {
@@ -360,11 +434,9 @@ inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t 
         case Column::Form::kOne:
             text = column.one.bytes;
             return true;
-        case Column::Form::kObjects: {
-            const std::ptrdiff_t offset = block.offsets[k][row - block.begin];
-            text = offset < 0 ? nullptr : block.bytes + offset;
+        case Column::Form::kObjects:
+            text = block.texts[k][row - block.begin];
             return true;
-        }
         case Column::Form::kFixed: {
             const char* item = column.fixed + row * column.stride;
             const Py_ssize_t width = column.itemsize;
@@ -391,12 +463,11 @@ inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t 
 }
 
 // Answers pieces of the block until none is left.
-void* Answer(void* argument) {
-    Helper& helper = *static_cast<Helper*>(argument);
+void Answer(Helper& helper) {
     Block& block = *helper.block;
     for (;;) {
         const Py_ssize_t begin = block.next.fetch_add(kPieceRows, std::memory_order_relaxed);
-        if (begin >= block.end) return nullptr;
+        if (begin >= block.end) return;
         const Py_ssize_t end = std::min(block.end, begin + kPieceRows);
         for (Py_ssize_t row = begin; row < end; ++row) {
             const char* texts[3];
@@ -409,6 +480,13 @@ void* Answer(void* argument) {
             }
         }
     }
+}
+
+void Work(Helper& helper) {
+    if (helper.block->step == Block::Step::kCopy)
+        Copy(helper);
+    else
+        Answer(helper);
 }
 
 // Raises check's ValueError for a row that Answer refused.
@@ -424,14 +502,14 @@ void RaiseRefused(const Column* columns, Py_ssize_t row) {
     PyErr_Format(PyExc_SystemError, "row %zd was refused for no reason", row);
 }
 
-// The other threads of a call: started once, each answers every block that the calling thread hands
-// out. A thread that cannot be had is left out; the others take its pieces.
+// The other threads of a call: started once, each takes part in every step that the calling thread
+// hands out. A thread that cannot be had is left out; the others take its pieces.
 struct Team {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t handedOut = PTHREAD_COND_INITIALIZER;  // a new block, or the end
-    pthread_cond_t answered = PTHREAD_COND_INITIALIZER;   // the last thread is done with the block
-    long blocks = 0;                                      // handed out so far
-    long working = 0;                                     // threads not yet done with the current block
+    pthread_cond_t handedOut = PTHREAD_COND_INITIALIZER;  // a new step, or the end
+    pthread_cond_t done = PTHREAD_COND_INITIALIZER;       // the last thread is done with the step
+    long steps = 0;                                       // handed out so far
+    long working = 0;                                     // threads not yet done with the current step
     long size = 0;                                        // threads started
     bool over = false;
     pthread_t threads[kThreadsAtMost];
@@ -443,13 +521,13 @@ void* Serve(void* argument) {
     long done = 0;
     pthread_mutex_lock(&team.lock);
     for (;;) {
-        while (team.blocks == done && !team.over) pthread_cond_wait(&team.handedOut, &team.lock);
+        while (team.steps == done && !team.over) pthread_cond_wait(&team.handedOut, &team.lock);
         if (team.over) break;
-        done = team.blocks;
+        done = team.steps;
         pthread_mutex_unlock(&team.lock);
-        Answer(&helper);
+        Work(helper);
         pthread_mutex_lock(&team.lock);
-        if (--team.working == 0) pthread_cond_signal(&team.answered);
+        if (--team.working == 0) pthread_cond_signal(&team.done);
     }
     pthread_mutex_unlock(&team.lock);
     return nullptr;
@@ -462,19 +540,19 @@ void Assemble(Team& team, Helper* helpers, long count) {
     }
 }
 
-// Hands the block out to the team; the calling thread answers with it in Finish.
-void HandOut(Team& team) {
+// Takes the block through one step with the whole team, the calling thread among them; the lock on the
+// team orders what each thread wrote before the step before what any reads in it.
+void Take(Team& team, Helper& own, Block& block, Block::Step step) {
+    block.step = step;
+    block.next.store(block.begin, std::memory_order_relaxed);
     pthread_mutex_lock(&team.lock);
     team.working = team.size;
-    ++team.blocks;
+    ++team.steps;
     pthread_cond_broadcast(&team.handedOut);
     pthread_mutex_unlock(&team.lock);
-}
-
-void Finish(Team& team, Helper& own) {
-    Answer(&own);
+    Work(own);
     pthread_mutex_lock(&team.lock);
-    while (team.working > 0) pthread_cond_wait(&team.answered, &team.lock);
+    while (team.working > 0) pthread_cond_wait(&team.done, &team.lock);
     pthread_mutex_unlock(&team.lock);
 }
 
@@ -486,7 +564,15 @@ void Disband(Team& team) {
     for (long t = 0; t < team.size; ++t) pthread_join(team.threads[t], nullptr);
     pthread_mutex_destroy(&team.lock);
     pthread_cond_destroy(&team.handedOut);
-    pthread_cond_destroy(&team.answered);
+    pthread_cond_destroy(&team.done);
+}
+
+// The first row of the block that a thread marked, or -1.
+Py_ssize_t FirstMarked(const Helper* helpers, long count, Py_ssize_t Helper::*marked) {
+    Py_ssize_t first = -1;
+    for (long t = 0; t < count; ++t)
+        if (helpers[t].*marked >= 0 && (first < 0 || helpers[t].*marked < first)) first = helpers[t].*marked;
+    return first;
 }
 
 PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
@@ -504,10 +590,10 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     Column columns[3];
     Py_ssize_t rows = -1;
     const char* rowsOf = nullptr;
-    bool gathers = false;
+    bool copies = false;
     for (int k = 0; k < 3; ++k) {
         if (!OpenColumn(args[k], names[k], columns[k])) return nullptr;
-        gathers = gathers || columns[k].form == Column::Form::kObjects;
+        copies = copies || columns[k].form == Column::Form::kObjects;
         if (columns[k].rows < 0) continue;
         if (rowsOf != nullptr && columns[k].rows != rows) {
             PyErr_Format(PyExc_ValueError, "the columns differ in length: len(%s) == %zd, len(%s) == %zd", rowsOf,
@@ -526,13 +612,11 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyObject* answers = PyArray_SimpleNew(1, shape, NPY_INT32);
     if (answers == nullptr) return nullptr;
 
-    // Texts held in objects are copied a block at a time under the interpreter's lock; while the other
-    // threads answer one block, this thread copies the next, then answers with them.
-    const Py_ssize_t blockRows = gathers ? kBlockRows : std::max<Py_ssize_t>(rows, 1);
+    // Texts held in objects are copied a block at a time, by every thread, while this one holds the lock.
+    const Py_ssize_t blockRows = copies ? kBlockRows : std::max<Py_ssize_t>(rows, 1);
     const long helperCount =
         std::max<long>(1, std::min<long>({kThreadsAtMost, threads, static_cast<long>(rows / kRowsPerThreadAtLeast)}));
     Helper helpers[kThreadsAtMost];
-    Gathered gathered[2];
     Block block;
     block.columns = columns;
     block.out = static_cast<std::int32_t*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(answers)));
@@ -542,7 +626,11 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     char* zeros = static_cast<char*>(PyMem_RawCalloc(static_cast<std::size_t>(widest) + 1, 1));
     block.zeros = zeros;
     bool failed = zeros == nullptr;
-    if (failed) PyErr_NoMemory();
+    for (int k = 0; k < 3 && !failed; ++k) {
+        if (columns[k].form != Column::Form::kObjects) continue;
+        block.texts[k] = static_cast<const char**>(PyMem_RawMalloc(sizeof(const char*) * kBlockRows));
+        failed = block.texts[k] == nullptr;
+    }
     constexpr std::size_t kLine = 64;
     std::size_t scratchSize = kLine;  // the slack that lets the first buffer start on a line of its own
     for (const Column& column : columns)
@@ -552,11 +640,8 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         helpers[t].block = &block;
         if (scratchSize == kLine) continue;
         helpers[t].scratch = static_cast<char*>(PyMem_RawMalloc(scratchSize + kLine));
-        if (helpers[t].scratch == nullptr) {
-            PyErr_NoMemory();
-            failed = true;
-            break;
-        }
+        failed = helpers[t].scratch == nullptr;
+        if (failed) break;
         char* at = helpers[t].scratch + (kLine - reinterpret_cast<std::uintptr_t>(helpers[t].scratch) % kLine);
         for (int k = 0; k < 3; ++k) {
             if (columns[k].form != Column::Form::kFixed) continue;
@@ -564,40 +649,50 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
             at += (static_cast<std::size_t>(columns[k].itemsize) + kLine) / kLine * kLine;
         }
     }
-    if (!failed && gathers) failed = !Gather(columns, 0, std::min(rows, blockRows), gathered[0]);
+    if (failed) PyErr_NoMemory();
     Team team;
     if (!failed) Assemble(team, helpers, helperCount);
-    for (Py_ssize_t begin = 0, index = 0; begin < rows && !failed; begin += blockRows, ++index) {
-        const Py_ssize_t end = std::min(rows, begin + blockRows);
-        const Gathered& current = gathered[index % 2];
-        std::copy(std::begin(current.offsets), std::end(current.offsets), block.offsets);
-        block.bytes = current.bytes;
+    for (Py_ssize_t begin = 0; begin < rows && !failed; begin += blockRows) {
         block.begin = begin;
-        block.end = end;
-        block.next.store(begin, std::memory_order_relaxed);
-        for (long t = 0; t < helperCount; ++t) helpers[t].refused = -1;
-        HandOut(team);
-        const bool copied = !(gathers && end < rows) ||
-                            Gather(columns, end, std::min(rows, end + blockRows), gathered[(index + 1) % 2]);
-        Py_BEGIN_ALLOW_THREADS
-        Finish(team, helpers[0]);
-        Py_END_ALLOW_THREADS
-        Py_ssize_t refused = -1;
-        for (long t = 0; t < helperCount; ++t)
-            if (helpers[t].refused >= 0 && (refused < 0 || helpers[t].refused < refused)) refused = helpers[t].refused;
-        if (refused >= 0) {
-            if (!copied) PyErr_Clear();  // the earlier row is the one to name
-            RaiseRefused(columns, refused);
+        block.end = std::min(rows, begin + blockRows);
+        for (long t = 0; t < helperCount; ++t) helpers[t].unread = helpers[t].refused = -1;
+        // Check's exception for a row of the object columns, raised once no earlier row is refused.
+        PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+        if (copies) {
+            if (!FindItems(columns)) break;
+            Take(team, helpers[0], block, Block::Step::kCopy);
+            const Py_ssize_t unread = FirstMarked(helpers, helperCount, &Helper::unread);
+            Py_ssize_t failedRow = -1;
+            if (unread >= 0 && !ReadUnread(block, unread, helpers[0].arena, failedRow)) {
+                PyErr_Fetch(&type, &value, &traceback);
+                block.end = failedRow;
+            }
         }
-        failed = refused >= 0 || !copied;
+        Py_BEGIN_ALLOW_THREADS
+        Take(team, helpers[0], block, Block::Step::kAnswer);
+        Py_END_ALLOW_THREADS
+        const Py_ssize_t refused = FirstMarked(helpers, helperCount, &Helper::refused);
+        if (refused >= 0) {
+            Py_XDECREF(type);
+            Py_XDECREF(value);
+            Py_XDECREF(traceback);
+            RaiseRefused(columns, refused);
+            failed = true;
+        } else if (type != nullptr) {
+            PyErr_Restore(type, value, traceback);
+            failed = true;
+        }
     }
+    failed = failed || PyErr_Occurred() != nullptr;
     Py_BEGIN_ALLOW_THREADS
     Disband(team);
     Py_END_ALLOW_THREADS
     PyMem_RawFree(zeros);
-    for (Helper& helper : helpers)
+    for (const char**& texts : block.texts) PyMem_RawFree(texts);
+    for (Helper& helper : helpers) {
         PyMem_RawFree(helper.scratch);
-    for (Gathered& each : gathered) FreeGathered(each);
+        FreeArena(helper.arena);
+    }
     if (failed) {
         Py_DECREF(answers);
         return nullptr;
@@ -646,10 +741,10 @@ PyObject* KindTable(PyObject*, PyObject*) {
     if (table == nullptr) return nullptr;
     Py_ssize_t at = 0;
     for (const brimsel::KindEntry& entry : brimsel::kKindTable) {
-        // The kind that a keyword names is the install-mode keyword of the same check.
+        // The kind that a keyword names is the install-mode keyword of its family.
         std::string_view family;
         for (const brimsel::KindEntry& other : brimsel::kKindTable)
-            if (other.check == entry.check && other.mode == brimsel::Mode::kInstall) family = other.keyword;
+            if (other.family == entry.family && other.mode == brimsel::Mode::kInstall) family = other.keyword;
         PyObject* row = Py_BuildValue("(s#s#i)", entry.keyword.data(), static_cast<Py_ssize_t>(entry.keyword.size()),
                                       family.data(), static_cast<Py_ssize_t>(family.size()),
                                       entry.mode == brimsel::Mode::kInstall ? 0 : 1);
