@@ -195,6 +195,46 @@ def test_the_first_wrong_row_is_named_across_blocks(threads, form):
         brimsel.check_many(texts[0], texts[1], kinds, threads=threads)
 
 
+class Text(str):
+    pass
+
+
+class Bytes(bytes):
+    pass
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_rows_of_other_objects_among_plain_ones(threads):
+    # Subclasses and non-ASCII texts are read apart from the plain rows around them, in every block.
+    rows = 300_000
+    others = [Text("CORE 1.3"), Bytes(b"CORE 1.3"), "CORE 1.3\u00e9", None, b"CORE 0.1", Text("\u20ac")]
+    candidates = ["CORE 1.2" if i % 997 else others[i // 997 % len(others)] for i in range(rows)]
+    installed = [b"CORE 1.0" if i % 13 else Bytes(b"CORE 1.0") for i in range(rows)]
+    kinds = np.array(["SYSTEM" if i % 5 else Text("SYSTEM") for i in range(rows)], dtype=object)
+    np.testing.assert_array_equal(brimsel.check_many(candidates, installed, kinds, threads=threads),
+                                  expected(candidates, installed, kinds))
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+@pytest.mark.parametrize(
+    "zero_row, wrong_row, message",
+    [
+        (70_100, 70_200, r"^kinds\[70100\] holds a zero byte at offset 1;"),
+        (70_200, 70_100, r"^candidates\[70100\] must be str, bytes or None, not int$"),
+    ],
+)
+def test_the_first_wrong_row_is_named_across_column_forms(threads, zero_row, wrong_row, message):
+    # A bytes array's zero byte is found while the rows are answered, a wrong object while they are
+    # copied: within one block, the earlier row is still the one named.
+    rows = 200_000
+    candidates = ["CORE 1.2"] * rows
+    candidates[wrong_row] = 5
+    kinds = np.array([b"SYSTEM"] * rows, dtype="S6")
+    kinds[zero_row] = b"S\x00STEM"
+    with pytest.raises((TypeError, ValueError), match=message):
+        brimsel.check_many(candidates, "CORE 1.0", kinds, threads=threads)
+
+
 @pytest.mark.parametrize(
     "threads, error, message",
     [
