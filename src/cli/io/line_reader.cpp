@@ -99,7 +99,8 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
         return handler.OnTooLong(number + 1, lineMax, !passingComment) ? Ended(ReadEnd::kTooLong, number + 1)
                                                                        : Ended(ReadEnd::kStopped, number);
     };
-    try {
+    // Everything from the first read on: a handler may run out of memory on any line.
+    const auto readAll = [&]() -> ReadResult {
         for (;;) {
             if (begin > 0) {
                 std::memmove(buffer.data(), buffer.data() + begin, end - begin);
@@ -168,10 +169,17 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
         } else if (begin < end && !hand(buffer.data() + begin, end - begin)) {
             return Ended(ReadEnd::kStopped, number);
         }
+        return Ended(ReadEnd::kEnd, number);
+    };
+#if __cpp_exceptions
+    try {
+        return readAll();
     } catch (const std::bad_alloc&) {
         return Ended(ReadEnd::kOutOfMemory, number + 1);
     }
-    return Ended(ReadEnd::kEnd, number);
+#else
+    return readAll();  // built without exceptions, running out of memory ends the program
+#endif
 }
 
 }  // namespace brimsel::cli

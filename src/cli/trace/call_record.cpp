@@ -5,11 +5,15 @@ namespace brimsel::cli {
 
 template <class Step>
 void CallRecord::Keep(const Step& step) noexcept {
+#if __cpp_exceptions
     try {
         steps_.emplace_back(step);
     } catch (...) {
         incomplete_ = true;
     }
+#else
+    steps_.emplace_back(step);  // built without exceptions, running out of memory ends the program
+#endif
 }
 
 void CallRecord::Kind(std::string_view keyword, Family family, Mode mode) noexcept {
