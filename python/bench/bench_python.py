@@ -83,9 +83,7 @@ def bench_lines(args) -> None:
     print(f"typical lines: {lines}, this machine: {os.cpu_count()} processors")
 
     def run(command):
-        start = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        return (time.perf_counter() - start) * 1e9 / lines
+        return timed(lambda: subprocess.run(command, check=True, stdout=subprocess.DEVNULL)) * 1e9 / lines
 
     def loops(count):
         """The C loop in count processes at once: what this machine gives count independent threads."""

@@ -173,10 +173,9 @@ struct alignas(64) Column {
     PyObject* source = nullptr;  // kObjects: a list, tuple or NumPy object array
     const char* fixed = nullptr; // kFixed: NumPy bytes (dtype S), itemsize bytes a row, stride apart
     Py_ssize_t itemsize = 0;
-    Py_ssize_t stride = 0;
-    Py_ssize_t rows = -1;            // -1 for kOne
-    const char* items = nullptr;     // kObjects: the source's object pointers for the block being copied,
-    Py_ssize_t itemStride = 0;       // itemStride bytes apart
+    Py_ssize_t stride = 0;       // kFixed, and kObjects: between two rows' object pointers
+    Py_ssize_t rows = -1;        // -1 for kOne
+    const char* items = nullptr; // kObjects: the source's object pointers, found again for each block
 };
 
 bool OpenColumn(PyObject* source, const char* name, Column& column) {
@@ -256,8 +255,11 @@ void FreeArena(Arena& arena) {
     arena = Arena{};
 }
 
-// A zero-terminated copy of the text, or nullptr when no memory is left. PyMem_RawMalloc needs no lock.
-const char* Keep(Arena& arena, const Text& text) {
+// A zero-terminated copy of the text in copy (nullptr for a null text); false when no memory is left.
+// PyMem_RawMalloc needs no lock.
+bool Keep(Arena& arena, const Text& text, const char*& copy) {
+    copy = nullptr;
+    if (text.bytes == nullptr) return true;
     const std::size_t size = static_cast<std::size_t>(text.size);
     Chunk* chunk = arena.current;
     if (chunk == nullptr || chunk->capacity - chunk->used <= size) {
@@ -265,18 +267,19 @@ const char* Keep(Arena& arena, const Text& text) {
         if (next == nullptr || next->capacity <= size) {
             const std::size_t capacity = std::max(kChunkBytes, size + 1);
             void* memory = PyMem_RawMalloc(sizeof(Chunk) + capacity);
-            if (memory == nullptr) return nullptr;
+            if (memory == nullptr) return false;
             Chunk* made = new (memory) Chunk{next, capacity, 0};
             (chunk == nullptr ? arena.first : chunk->next) = made;
             next = made;
         }
         chunk = arena.current = next;
     }
-    char* copy = chunk->Bytes() + chunk->used;
-    std::memcpy(copy, text.bytes, size);
-    copy[size] = 0;
+    char* at = chunk->Bytes() + chunk->used;
+    std::memcpy(at, text.bytes, size);
+    at[size] = 0;
     chunk->used += size + 1;
-    return copy;
+    copy = at;
+    return true;
 }
 
 // Where a thread leaves a row's text that only the calling thread, under the interpreter's lock, may read.
@@ -330,7 +333,7 @@ inline bool ReadPlainly(PyObject* object, Text& text) {
 }
 
 inline PyObject* Item(const Column& column, Py_ssize_t row) {
-    PyObject* object = *reinterpret_cast<PyObject* const*>(column.items + row * column.itemStride);
+    PyObject* object = *reinterpret_cast<PyObject* const*>(column.items + row * column.stride);
     return object == nullptr ? Py_None : object;  // an unset slot of an object array, which NumPy reads as None
 }
 
@@ -363,11 +366,9 @@ void Copy(Helper& helper) {
                     continue;
                 }
                 Text text;
-                const char* kept = kUnread;
-                if (ReadPlainly(object, text)) {
-                    kept = text.bytes == nullptr ? nullptr : Keep(helper.arena, text);
-                    if (text.bytes != nullptr && kept == nullptr) kept = kUnread;  // no memory: ReadUnread says so
-                }
+                const char* kept;
+                // Out of memory, the row is left too: ReadUnread says so.
+                if (!ReadPlainly(object, text) || !Keep(helper.arena, text, kept)) kept = kUnread;
                 if (kept == kUnread) {
                     if (helper.unread < 0 || row < helper.unread) helper.unread = row;
                 } else {
@@ -391,8 +392,8 @@ bool ReadUnread(Block& block, Py_ssize_t from, Arena& arena, Py_ssize_t& failedR
                 failedRow = row;
                 return false;
             }
-            const char* kept = text.bytes == nullptr ? nullptr : Keep(arena, text);
-            if (text.bytes != nullptr && kept == nullptr) {
+            const char* kept;
+            if (!Keep(arena, text, kept)) {
                 PyErr_NoMemory();
                 failedRow = row;
                 return false;
@@ -417,11 +418,11 @@ bool FindItems(Column* columns) {
         }
         if (array != nullptr) {
             column.items = static_cast<const char*>(PyArray_DATA(array));
-            column.itemStride = PyArray_STRIDE(array, 0);
+            column.stride = PyArray_STRIDE(array, 0);
         } else {
             column.items = reinterpret_cast<const char*>(PyList_Check(source) ? &PyList_GET_ITEM(source, 0)
                                                                               : &PyTuple_GET_ITEM(source, 0));
-            column.itemStride = sizeof(PyObject*);
+            column.stride = sizeof(PyObject*);
         }
     }
     return true;
