@@ -633,10 +633,13 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         failed = block.texts[k] == nullptr;
     }
     constexpr std::size_t kLine = 64;
+    // A kFixed column's row buffer: a full-width row and its zero, in whole cache lines.
+    const auto bufferBytes = [](const Column& column) {
+        return (static_cast<std::size_t>(column.itemsize) + kLine) / kLine * kLine;
+    };
     std::size_t scratchSize = kLine;  // the slack that lets the first buffer start on a line of its own
     for (const Column& column : columns)
-        if (column.form == Column::Form::kFixed)
-            scratchSize += (static_cast<std::size_t>(column.itemsize) + kLine) / kLine * kLine;
+        if (column.form == Column::Form::kFixed) scratchSize += bufferBytes(column);
     for (long t = 0; t < helperCount && !failed; ++t) {
         helpers[t].block = &block;
         if (scratchSize == kLine) continue;
@@ -647,7 +650,7 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         for (int k = 0; k < 3; ++k) {
             if (columns[k].form != Column::Form::kFixed) continue;
             helpers[t].buffers[k] = at;
-            at += (static_cast<std::size_t>(columns[k].itemsize) + kLine) / kLine * kLine;
+            at += bufferBytes(columns[k]);
         }
     }
     if (failed) PyErr_NoMemory();
