@@ -109,8 +109,19 @@ windows_leg() {
   wine_prefix "$arch" "$prefix"
   log "$preset: ctest"
   # Each test runs once: cmake/wine-run.sh tells Wine's own crash in a process's exit from the program's.
-  ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
-  # Leaves no Wine server behind once the tests are done.
+  with_wine_server "$prefix" ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
+  return "$status"
+}
+
+# with_wine_server PREFIX COMMAND [ARG...]: runs COMMAND with one Wine server serving PREFIX all along, and
+# leaves none behind. Debian's server ends as soon as its last program does, so a program started in that
+# moment can find it gone ("recvmsg: Connection reset by peer").
+with_wine_server() {
+  local prefix="$1" status=0
+  shift
+  WINEPREFIX="$prefix" wineserver -p
+  "$@" || status=$?
+  WINEPREFIX="$prefix" wineserver -k || true
   WINEPREFIX="$prefix" wineserver -w
   return "$status"
 }
