@@ -109,17 +109,19 @@ windows_leg() {
   wine_prefix "$arch" "$prefix"
   log "$preset: ctest"
   # Each test runs once: cmake/wine-run.sh tells Wine's own crash in a process's exit from the program's.
-  with_wine_server "$prefix" ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
+  with_wine_server "$arch" "$prefix" ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
   return "$status"
 }
 
-# with_wine_server PREFIX COMMAND [ARG...]: runs COMMAND with one Wine server serving PREFIX all along, and
-# leaves none behind. Debian's server ends as soon as its last program does, so a program started in that
-# moment can find it gone ("recvmsg: Connection reset by peer").
+# with_wine_server ARCH PREFIX COMMAND [ARG...]: runs COMMAND with one Wine server and Wine's own processes
+# serving PREFIX all along, and leaves none behind. Started by a test instead, those processes would hold
+# its output open until they end, and Debian's server (-p0) ends with its last program, so that a program
+# started in that moment can find it gone ("recvmsg: Connection reset by peer").
 with_wine_server() {
-  local prefix="$1" status=0
-  shift
+  local arch="$1" prefix="$2" status=0
+  shift 2
   WINEPREFIX="$prefix" wineserver -p
+  "$BRIMSEL_ROOT/cmake/wine-run.sh" "$arch" "$prefix" wineboot </dev/null >/dev/null 2>&1
   "$@" || status=$?
   WINEPREFIX="$prefix" wineserver -k || true
   WINEPREFIX="$prefix" wineserver -w
