@@ -269,5 +269,42 @@ TEST(ExplainTest, WordsEachHazardAsLintDoes) {
     }
 }
 
+// A traced call tests every byte of both texts before it reads either, whatever the byte engine's window: a
+// refused byte anywhere in the list is the cause, even where a malformed candidate or entry comes before it.
+TEST(ExplainTest, NamesTheRefusedByteOfAListBeforeAnyMalformedText) {
+    struct Before {
+        const char* what;
+        std::string candidate;
+        std::string head;  // the list's entries before the padded last one
+    };
+    const std::vector<Before> befores = {
+        {"a malformed entry", "Foo-1.2", "Bar-1.0,-1.0,"},
+        {"a malformed candidate", "-1.2", "Bar-1.0,Foo-1.0,"},
+        {"a nameless entry that decides", "Foo-1.2", "Bar-1.0,,"},
+        {"a deciding entry", "Foo-1.2", "Foo-1.0,"},
+    };
+    for (const char* kind : {"OPTION", "OPTION_UPDATESCHECK", "ADD-IN", "ADD-IN_UPDATESCHECK"}) {
+        for (const Before& before : befores) {
+            for (std::size_t offset = before.head.size(); offset < 130; ++offset) {
+                std::string installed = before.head + std::string(offset - before.head.size(), 'Q') + "\xC3\xA9";
+                SCOPED_TRACE(std::string(kind) + ", " + before.what + ", refused byte at " + std::to_string(offset));
+                CallRecord record;
+                EXPECT_EQ(Judge(before.candidate.c_str(), installed.c_str(), kind, &record), RESULT_INVALID);
+                const TracedAnswer* answer = record.answer();
+                ASSERT_NE(answer, nullptr);
+                EXPECT_EQ(answer->rule, Rule::kByteOutside);
+                EXPECT_EQ(answer->role, TextRole::kList);
+                EXPECT_EQ(answer->offset, offset);
+                EXPECT_EQ(record.text(TextRole::kCandidate), nullptr) << "the candidate was read first";
+                const std::vector<std::string> lines = ExplanationLines(record);
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines.back(), "rule: the installed list holds the byte 0xC3 at offset " + std::to_string(offset) +
+                                            ", outside the " + (kind[0] == 'O' ? "OPTION" : "ADD-IN") + " list set")
+                    << Joined(lines);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brimsel::cli

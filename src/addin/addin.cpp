@@ -100,6 +100,7 @@ int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
                       ByteRefused{TextRole::kCandidate, candidate, tested.firstOutside});
+    if (TracedListRefused<kAddinListBytes>(trace, installed)) return RESULT_INVALID;
     AddinRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
     TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);

@@ -138,6 +138,7 @@ int CheckOption(std::string_view candidate, std::string_view installed, Mode mod
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
                       ByteRefused{TextRole::kCandidate, candidate, tested.firstOutside});
+    if (TracedListRefused<kOptionListBytes>(trace, installed)) return RESULT_INVALID;
     OptionRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
     TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);

@@ -40,6 +40,22 @@ template <const ByteSet& Set>
     return RESULT_INVALID;
 }
 
+// A traced call tests the whole list before it reads the candidate, in the order of the rules, so that it
+// reports the same first failure whatever the window; the untraced walk tests bytes as it reaches them, which
+// answers the same. True when the list was refused, and reported.
+template <const ByteSet& Set>
+[[gnu::always_inline]] inline bool TracedListRefused([[maybe_unused]] Trace* trace,
+                                                     [[maybe_unused]] std::string_view list) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) [[unlikely]]
+            if (FirstOutside<Set>(list) != std::string_view::npos) {
+                RefusedList<Set>(trace, list);
+                return true;
+            }
+    }
+    return false;
+}
+
 namespace list_walk_detail {
 [[gnu::noinline, gnu::cold]] inline void TellDecides(Trace& trace, std::string_view list, std::string_view text,
                                                      std::size_t position, bool nameless) noexcept {
