@@ -5,16 +5,15 @@
 
 namespace brimsel {
 
+#define BRIMSEL_ENTRY(name) name,
 enum class ParseStatus : std::uint8_t {
-    kRead,
-    kEmptyPiece,             // a name or version piece that is present but empty: the parser's own RESULT_INVALID
-    kOnlyAmpersands,         // a text made only of "&"
-    kMainOnlySpaces,         // a main part made only of spaces (SYSTEM)
-    kRequirementOnlySpaces,  // a requirement part made only of spaces
-    kMainOnlyEquals,         // a main part made only of "=" (OPTION)
-    kHeadOnlyDashes,         // a head made only of "-" (OPTION)
+#include "shared/parse_statuses.def"
 };
-
-inline constexpr std::uint8_t kParseStatusCount = 7;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kParseStatusCount = 0
+#include "shared/parse_statuses.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 }  // namespace brimsel

@@ -21,57 +21,52 @@ inline constexpr bool kTraced = true;
 #endif
 
 // The family of rules that a kind keyword selects.
-enum class Family : std::uint8_t { kSystem, kOption, kAddin };
+#define BRIMSEL_ENTRY(name) name,
+enum class Family : std::uint8_t {
+#include "shared/families.def"
+};
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kFamilyCount = 0
+#include "shared/families.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // The text that a step concerns.
+#define BRIMSEL_ENTRY(name) name,
 enum class TextRole : std::uint8_t {
-    kCandidate,
-    kInstalled,  // SYSTEM's installed text
-    kList,       // an installed list of OPTION or ADD-IN, taken whole
-    kEntry,      // one entry of that list
+#include "shared/text_roles.def"
 };
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kTextRoleCount = 0
+#include "shared/text_roles.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // The rule that gave a call's answer. Each rule's values are named beside it.
+#define BRIMSEL_ENTRY(name) name,
 enum class Rule : std::uint8_t {
-    kBothEmpty,
-    kCandidateEmpty,
-    kUnknownKind,             // keyword (nullKind for none)
-    kNothingInstalled,        // mode
-    kByteOutside,             // role, text, offset; the byte is text[offset]
-    kMalformed,               // role, entry, reason
-    kSystemRequiredName,      // requiredName (the candidate's) differs from heldName (the installed name)
-    kSystemNotNewer,          // candidateValue, heldValue
-    kSystemRequiredVersion,   // candidateValue, heldValue, requiredValue above heldValue
-    kSystemNewer,             // candidateValue, heldValue; the requirement is met
-    kOptionRequiredName,      // entry, heldName (the entry's required name), requiredName (the candidate's)
-    kOptionBothOff,           // entry
-    kOptionOffUpdateCheck,    // entry
-    kOptionOffSameVersion,    // entry, candidateValue, heldValue
-    kOptionOffOtherVersion,   // entry, candidateValue, heldValue
-    kOptionEntryOffUpdateCheck,  // entry
-    kOptionEntryOff,          // entry; requirement
-    kOptionNewerUpdateCheck,  // entry, candidateValue, heldValue
-    kOptionNotNewerUpdateCheck,  // entry, candidateValue, heldValue
-    kOptionNamelessOn,        // entry; requirement
-    kOptionNotNewer,          // entry, candidateValue, heldValue
-    kOptionNewerRefused,      // entry, candidateValue, heldValue
-    kAddinNotNewer,           // entry, candidateValue, heldValue
-    kAddinNewerUpdateCheck,   // entry, candidateValue, heldValue
-    kAddinNewer,              // entry, candidateValue, heldValue; requirement
-    kNoEntryUpdateCheck,      // entry (the last one, 0 for none)
-    kNoEntry,                 // requirement
+#include "shared/rules.def"
 };
-inline constexpr std::uint8_t kRuleCount = static_cast<std::uint8_t>(Rule::kNoEntry) + 1;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kRuleCount = 0
+#include "shared/rules.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // The requirement half of a rule: how the candidate's required value fared against the one it is held to.
+#define BRIMSEL_ENTRY(name) name,
 enum class Requirement : std::uint8_t {
-    kNotTested,
-    kNoRequiredVersion,  // the candidate requires 0, which is always met
-    kAboveEntry,         // requiredValue is above heldRequired, entry's required value
-    kMetByEntry,         // requiredValue is not above heldRequired
-    kAboveNoEntry,       // requiredValue is above 0, which a list without entries holds
+#include "shared/requirements.def"
 };
-inline constexpr std::uint8_t kRequirementCount = static_cast<std::uint8_t>(Requirement::kAboveNoEntry) + 1;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kRequirementCount = 0
+#include "shared/requirements.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // A field of a parsed text: its bytes, and their offset in the text, or kDefault for what the rules supply.
 struct TracedField {

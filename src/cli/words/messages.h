@@ -13,74 +13,40 @@
 namespace brimsel::cli {
 
 // The lines of an explanation, and the words they are made of.
+#define BRIMSEL_ENTRY(name) name,
 enum class Step : std::uint8_t {
-    kKind,
-    kParsing,
-    kFields,
-    kFieldsWithState,
-    kOn,
-    kOff,
-    kCandidateLabel,
-    kInstalledLabel,
-    kVersionField,
-    kRequiredVersionField,
-    kCapped,
-    kDecides,
-    kNamelessDecides,
-    kHidesOne,
-    kHidesMany,
-    kHiddenFrom,
-    kNoneDecides,
-    kNoEntries,
-    kRule,
-    kListSet,
-    kNullKind,
-    kInstalledEntry,
-    kLintField,
-    kRequirementPart,
-    kStateWord,
-    kCallAnswers,
-    kReadingCallAnswers,
-    kNotRead,
-    kKindNotLookedAt,
-    kRequirementDropped,
-    kRequirementUnmet,
-    kNoRequirementTested,
-    kNoRequirementMet,
-    kReadsAsOff,
+#include "cli/words/steps.def"
 };
-inline constexpr std::uint8_t kStepCount = static_cast<std::uint8_t>(Step::kReadsAsOff) + 1;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kStepCount = 0
+#include "cli/words/steps.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // What lint finds: each hazard with its name, as [NAME] shows it.
+#define BRIMSEL_ENTRY(name) name,
 enum class Hazard : std::uint8_t {
-    kReleaseOrder,
-    kPartLayout,
-    kValueCap,
-    kOptionState,
-    kVersionSpace,
-    kRequirementSpace,
-    kRepeatedDelimiter,
-    kVersionWithoutDigit,
-    kByteOutsideSet,
-    kMalformedText,
-    kNamelessEntry,
-    kUnknownKind,
-    // Errors: a line that cannot be read as a call.
-    kMalformedLine,
-    kLineTooLong,
-    kWideEncoding,
+#include "cli/words/hazards.def"
 };
-inline constexpr std::uint8_t kHazardCount = static_cast<std::uint8_t>(Hazard::kWideEncoding) + 1;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kHazardCount = 0
+#include "cli/words/hazards.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // The fix-it notes that follow a finding, at the column to edit.
+#define BRIMSEL_ENTRY(name) name,
 enum class Fix : std::uint8_t {
-    kRemoveSpace,
-    kRemoveAmpersand,
-    kRemoveEquals,
-    kWriteDigits,
-    kWriteOn,
+#include "cli/words/fixes.def"
 };
-inline constexpr std::uint8_t kFixCount = static_cast<std::uint8_t>(Fix::kWriteOn) + 1;
+#undef BRIMSEL_ENTRY
+#define BRIMSEL_ENTRY(name) +1
+inline constexpr std::uint8_t kFixCount = 0
+#include "cli/words/fixes.def"
+    ;
+#undef BRIMSEL_ENTRY
 
 // One identifier of any of the library's or the tools' kinds.
 struct MessageKey {
@@ -275,9 +241,9 @@ constexpr std::size_t CountOf(MessageKey::Topic topic) noexcept {
         case MessageKey::Topic::kRule: return kRuleCount;
         case MessageKey::Topic::kRequirement: return kRequirementCount;
         case MessageKey::Topic::kReason: return kParseStatusCount;
-        case MessageKey::Topic::kRole: return 4;
-        case MessageKey::Topic::kFamily: return 3;
-        case MessageKey::Topic::kMode: return 2;
+        case MessageKey::Topic::kRole: return kTextRoleCount;
+        case MessageKey::Topic::kFamily: return kFamilyCount;
+        case MessageKey::Topic::kMode: return kModeCount;
         case MessageKey::Topic::kHazard: return kHazardCount;
         case MessageKey::Topic::kFix: return kFixCount;
     }
