@@ -11,7 +11,7 @@
 #include "case_file_fixture.h"
 #include "brimsel.h"
 #include "entry/judge.h"
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 #include "support/counting_heap.h"
 
 namespace brimsel {
@@ -57,7 +57,7 @@ std::vector<Call> CallsOf(const brimsel_case_set& set) {
 
 // Whether the call ends because a text is malformed, as its record says.
 bool IsMalformed(const Call& call) {
-    cli::CallRecord record;
+    report::CallRecord record;
     Judge(call.candidate, call.installed, call.kind, &record);
     const TracedAnswer* answer = record.answer();
     return answer != nullptr && answer->rule == Rule::kMalformed;
@@ -72,7 +72,7 @@ HeapTally Untraced(const Call& call, long failAt, int& result) {
 HeapTally Traced(const Call& call, long failAt, int& result) {
     HeapWatch watch(failAt);
     {
-        cli::CallRecord record;
+        report::CallRecord record;
         result = Judge(call.candidate, call.installed, call.kind, &record);
     }
     return watch.Tally();

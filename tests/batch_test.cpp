@@ -9,13 +9,16 @@
 
 #include "case_file_fixture.h"
 #include "cli/batch/batch.h"
-#include "cli/io/batch_line.h"
+#include "report/catalogue/batch_line.h"
 #include "cli/io/exit_status.h"
 #include "brimsel.h"
 #include "support/case_file.h"
 #include "support/scratch_file.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 using Text = std::optional<std::string>;

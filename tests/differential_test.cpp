@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
@@ -71,7 +71,7 @@ public:
         const int expected = reference::Versioncheck(c.get(), i.get(), k.get());
         const int untraced = Versioncheck(c.get(), i.get(), k.get());
         const int shipped = shipped_ == nullptr ? expected : shipped_(c.get(), i.get(), k.get());
-        cli::CallRecord record;
+        report::CallRecord record;
         const int traced = Judge(c.get(), i.get(), k.get(), &record);
         ++calls_;
         // The record ends in the one answer it holds, the call's own.

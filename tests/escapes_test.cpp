@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "cli/io/escapes.h"
-#include "cli/io/shown_text.h"
+#include "report/words/escapes.h"
+#include "report/words/shown_text.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 struct EscapeCase {

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "case_file_fixture.h"
-#include "cli/explain/explain.h"
+#include "report/explain/explain.h"
 #include "cli/lint/lint.h"
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 #include "entry/judge.h"
 #include "support/scratch_file.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "cli/command/usage.h"
-#include "cli/words/messages.h"
-#include "cli/words/words.h"
+#include "report/words/messages.h"
+#include "report/words/words.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 std::string Contents(const std::string& path) {

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "cli/batch/batch_output.h"
-#include "cli/io/json.h"
+#include "report/words/json.h"
 #include "brimsel.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 struct JsonCase {

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "brimsel.h"
-#include "cli/io/batch_line.h"
-#include "cli/lint/lint_call.h"
-#include "cli/trace/call_record.h"
+#include "report/catalogue/batch_line.h"
+#include "report/lint/lint_call.h"
+#include "report/call/call_record.h"
 #include "entry/judge.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 class Lines {

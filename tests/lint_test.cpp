@@ -7,10 +7,13 @@
 
 #include "cli/io/exit_status.h"
 #include "cli/lint/lint.h"
-#include "cli/lint/lint_call.h"
+#include "report/lint/lint_call.h"
 #include "support/scratch_file.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 using LintOutput = testing_support::ScratchRun;

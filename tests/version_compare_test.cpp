@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/compare/version_compare.h"
+#include "report/compare/version_compare.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 struct CompareCase {

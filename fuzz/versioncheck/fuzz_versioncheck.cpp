@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "brimsel.h"
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
@@ -101,7 +101,7 @@ const brimsel::KindEntry* KindOf(const Call& call) {
 }
 
 // The position of the entry that the record says decided, or 0.
-std::size_t DecidingEntry(const brimsel::cli::CallRecord& record) {
+std::size_t DecidingEntry(const brimsel::report::CallRecord& record) {
     const brimsel::TracedDecision* decision = record.decision();
     return decision == nullptr ? 0 : decision->entry;
 }
@@ -114,7 +114,7 @@ std::size_t EndOfEntry(std::string_view list, std::size_t number) {
 }
 
 void CheckEntriesBehindTheDecidingOne(const Call& call, int got, const brimsel::KindEntry& kind) {
-    brimsel::cli::CallRecord record;
+    brimsel::report::CallRecord record;
     brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &record);
     const std::size_t deciding = DecidingEntry(record);
     if (deciding == 0) return;
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     {
-        brimsel::cli::CallRecord record;
+        brimsel::report::CallRecord record;
         const int traced = brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &record);
         if (traced != got) Fail("a trace never changes the answer", call, traced);
     }

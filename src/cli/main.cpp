@@ -13,17 +13,17 @@
 #include "cli/batch/batch.h"
 #include "cli/command/arguments.h"
 #include "cli/command/usage.h"
-#include "cli/compare/version_compare.h"
-#include "cli/explain/explain.h"
-#include "cli/io/escapes.h"
+#include "report/compare/version_compare.h"
+#include "report/explain/explain.h"
+#include "report/words/escapes.h"
 #include "cli/io/exit_status.h"
 #include "cli/io/input.h"
 #include "cli/io/input_report.h"
 #include "cli/io/line_reader.h"
 #include "cli/io/output.h"
 #include "cli/lint/lint.h"
-#include "cli/words/result_name.h"
-#include "cli/words/words.h"
+#include "report/words/result_name.h"
+#include "report/words/words.h"
 #include "entry/kind_table.h"
 
 #ifdef _WIN32
@@ -42,7 +42,7 @@ using brimsel::cli::CommandHelp;
 using brimsel::cli::FindCommand;
 using brimsel::cli::kCommands;
 using brimsel::cli::ParseArguments;
-using brimsel::cli::QuotedText;
+using brimsel::report::QuotedText;
 
 std::string Usage(const CommandHelp* command) {
     std::string usage;
@@ -85,12 +85,12 @@ using brimsel::cli::OptionForm;
 int Check(const Arguments& arguments, const CommandHelp&) {
     const char* const* text = arguments.operands.data();
     if (arguments.Has("--explain")) {
-        const brimsel::cli::Explanation explanation = brimsel::cli::Explain(text[0], text[1], text[2]);
-        brimsel::cli::WriteExplanation(stdout, explanation);
+        const brimsel::report::Explanation explanation = brimsel::report::Explain(text[0], text[1], text[2]);
+        brimsel::report::WriteExplanation(stdout, explanation);
         return brimsel::cli::ExitStatus(explanation.result);
     }
     const int result = Versioncheck(text[0], text[1], text[2]);
-    const std::string_view name = brimsel::cli::ResultName(result);
+    const std::string_view name = brimsel::report::ResultName(result);
     std::printf("%.*s %d\n", static_cast<int>(name.size()), name.data(), result);
     return brimsel::cli::ExitStatus(result);
 }
@@ -136,7 +136,7 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
     if (const char* kind = arguments.Value("--kind"); kind != nullptr) {
         options.kind = brimsel::FindKind(kind);
         if (options.kind == nullptr)
-            return UsageError("lint: --kind " + QuotedText(kind) + " is none of " + brimsel::cli::KindKeywords(),
+            return UsageError("lint: --kind " + QuotedText(kind) + " is none of " + brimsel::report::KindKeywords(),
                               &command);
     }
     if (int status = 0; !LineMaxOf(arguments, command, options.lineMax, status)) return status;
@@ -145,14 +145,14 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
 }
 
 int Compare(const Arguments& arguments, const CommandHelp& command) {
-    const auto relation = brimsel::cli::OperatorOf(arguments.operands[1]);
+    const auto relation = brimsel::report::OperatorOf(arguments.operands[1]);
     if (!relation)
         return UsageError("compare: " + QuotedText(arguments.operands[1]) + " is none of lt le eq ne ge gt", &command);
-    return brimsel::cli::CompareVersions(arguments.operands[0], *relation, arguments.operands[2]) ? 0 : 1;
+    return brimsel::report::CompareVersions(arguments.operands[0], *relation, arguments.operands[2]) ? 0 : 1;
 }
 
 int Value(const Arguments& arguments, const CommandHelp&) {
-    std::fputs(brimsel::cli::DescribeValue(arguments.operands[0]).c_str(), stdout);
+    std::fputs(brimsel::report::DescribeValue(arguments.operands[0]).c_str(), stdout);
     return 0;
 }
 

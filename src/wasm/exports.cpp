@@ -14,12 +14,12 @@
 
 #include "brimsel.h"
 #include "cli/batch/batch.h"
-#include "cli/compare/version_compare.h"
-#include "cli/explain/explain.h"
-#include "cli/io/json.h"
+#include "report/compare/version_compare.h"
+#include "report/explain/explain.h"
+#include "report/words/json.h"
 #include "cli/lint/lint.h"
-#include "cli/trace/call_record.h"
-#include "cli/words/result_name.h"
+#include "report/call/call_record.h"
+#include "report/words/result_name.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/trace.h"
@@ -119,7 +119,7 @@ void AppendField(std::string& out, const TracedField& field, const Texts& texts)
     if (field.offset != TracedField::kDefault)
         if (const auto spot = texts.Find(field.value)) at = spot->at;
     out += "{\"text\":";
-    cli::AppendJsonString(out, field.value);
+    report::AppendJsonString(out, field.value);
     out += ",\"at\":";
     AppendSpot(out, at);
     out += '}';
@@ -156,23 +156,23 @@ void AppendRecord(std::string& out, const TracedText* text, const Texts& texts) 
 }
 
 // What the page shows beside the explanation's lines, from the same record of the call.
-std::string ExplanationJson(int result, const std::string& written, const cli::CallRecord& record, const Texts& texts,
+std::string ExplanationJson(int result, const std::string& written, const report::CallRecord& record, const Texts& texts,
                             const KindEntry* kind) {
     std::string out = "{\"result\":";
     AppendNumber(out, result);
     out += ",\"name\":";
-    cli::AppendJsonString(out, cli::ResultName(result));
+    report::AppendJsonString(out, report::ResultName(result));
     out += ",\"explanation\":";
-    cli::AppendJsonString(out, written);
+    report::AppendJsonString(out, written);
     out += ",\"kind\":";
     // A family is named by its first keyword in the kind table, the install-mode one.
     const auto family = std::find_if(kKindTable.begin(), kKindTable.end(),
                                      [kind](const KindEntry& entry) { return kind != nullptr && entry.family == kind->family; });
     if (family != kKindTable.end())
-        cli::AppendJsonString(out, family->keyword);
+        report::AppendJsonString(out, family->keyword);
     else
         out += "null";
-    const cli::TracedKind* traced = record.kind();
+    const report::TracedKind* traced = record.kind();
     out += ",\"mode\":";
     out += traced == nullptr ? "null" : traced->mode == Mode::kInstall ? "\"install\"" : "\"update-check\"";
     const TracedAnswer* answer = record.answer();
@@ -186,7 +186,7 @@ std::string ExplanationJson(int result, const std::string& written, const cli::C
     std::vector<const TracedText*> entriesRead(kEntriesListed + 1, nullptr);
     std::vector<std::pair<Spot, std::size_t>> capped;
     bool noMatch = false;
-    for (const cli::TracedStep& step : record.steps()) {
+    for (const report::TracedStep& step : record.steps()) {
         noMatch = noMatch || std::holds_alternative<TracedNoDecision>(step);
         const auto* text = std::get_if<TracedText>(&step);
         if (text == nullptr) continue;
@@ -211,7 +211,7 @@ std::string ExplanationJson(int result, const std::string& written, const cli::C
             out += ",\"at\":";
             AppendNumber(out, static_cast<std::int64_t>(entry.data() - texts.installed().data()));
             out += ",\"text\":";
-            cli::AppendJsonString(out, entry);
+            report::AppendJsonString(out, entry);
             out += ",\"parsed\":";
             AppendBool(out, read != nullptr);
             out += ",\"record\":";
@@ -258,9 +258,9 @@ std::string RunJson(int status) {
     std::string out = "{\"status\":";
     AppendNumber(out, status);
     out += ",\"out\":";
-    cli::AppendJsonString(out, ConsoleOut());
+    report::AppendJsonString(out, ConsoleOut());
     out += ",\"err\":";
-    cli::AppendJsonString(out, ConsoleErr());
+    report::AppendJsonString(out, ConsoleErr());
     out += '}';
     return out;
 }
@@ -297,12 +297,12 @@ std::size_t BrimselExplain(const char* candidate, std::size_t candidateSize, con
                                   Argument(held[1], installed, installedSize), Argument(held[2], kind, kindSize)};
     const Texts spots(texts[0] == nullptr ? std::string_view() : std::string_view(held[0].c_str()),
                       texts[1] == nullptr ? std::string_view() : std::string_view(held[1].c_str()));
-    cli::CallRecord record;
-    cli::Explanation explanation;
+    report::CallRecord record;
+    report::Explanation explanation;
     explanation.result = Judge(texts[0], texts[1], texts[2], &record);
-    explanation.lines = cli::ExplanationLines(record);
+    explanation.lines = report::ExplanationLines(record);
     ConsoleReset({});
-    cli::WriteExplanation(stdout, explanation);
+    report::WriteExplanation(stdout, explanation);
     std::fflush(stdout);
     const KindEntry* found = texts[2] == nullptr ? nullptr : FindKind(texts[2]);
     return Give(ExplanationJson(explanation.result, ConsoleOut(), record, spots, found));
@@ -340,7 +340,7 @@ std::size_t BrimselLint(const char* catalogue, std::size_t size, const char* kin
 // `brimsel value TEXT`: the digit value and its note, as the tool prints it.
 BRIMSEL_WASM_EXPORT(brimsel_value) std::size_t BrimselValue(const char* text, std::size_t size) {
     std::string held;
-    return Give(cli::DescribeValue(Operand(held, text, size)));
+    return Give(report::DescribeValue(Operand(held, text, size)));
 }
 
 // `brimsel compare A OP B`: 1 when the comparison holds, 0 when not, -1 when OP is none of the six.
@@ -348,7 +348,7 @@ BRIMSEL_WASM_EXPORT(brimsel_compare)
 int BrimselCompare(const char* a, std::size_t aSize, const char* relation, std::size_t relationSize, const char* b,
                    std::size_t bSize) {
     std::string held[3];
-    const auto op = cli::OperatorOf(Operand(held[1], relation, relationSize));
+    const auto op = report::OperatorOf(Operand(held[1], relation, relationSize));
     if (!op) return -1;
-    return cli::CompareVersions(Operand(held[0], a, aSize), *op, Operand(held[2], b, bSize)) ? 1 : 0;
+    return report::CompareVersions(Operand(held[0], a, aSize), *op, Operand(held[2], b, bSize)) ? 1 : 0;
 }

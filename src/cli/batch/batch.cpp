@@ -8,12 +8,15 @@
 
 #include "brimsel.h"
 #include "cli/batch/batch_output.h"
-#include "cli/io/batch_line.h"
+#include "report/catalogue/batch_line.h"
 #include "cli/io/exit_status.h"
 #include "cli/io/output.h"
 #include "cli/io/input_report.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 class BatchRun final : public LineHandler {

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "cli/io/json.h"
-#include "cli/words/result_name.h"
+#include "report/words/json.h"
+#include "report/words/result_name.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 template <class Number>

@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "cli/io/batch_line.h"
+#include "report/catalogue/batch_line.h"
 #include "cli/io/output.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 
 // The answer names of a line that holds no call that could be made.
 inline constexpr const char* kMalformedLine = "MALFORMED_LINE";

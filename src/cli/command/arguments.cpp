@@ -1,9 +1,12 @@
 // ParseArguments: one pass; an argument that begins with '-' is an option until "--".
 #include "cli/command/arguments.h"
 
-#include "cli/io/escapes.h"
+#include "report/words/escapes.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 
 bool Arguments::Has(std::string_view name) const noexcept {
     for (const auto& option : options)

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "cli/io/exit_status.h"
-#include "cli/io/shown_text.h"
+#include "report/words/shown_text.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 void Report(std::FILE* err, const std::string& message) { std::fputs(message.c_str(), err); }

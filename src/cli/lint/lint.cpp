@@ -4,17 +4,20 @@
 
 #include <string_view>
 
-#include "cli/io/batch_line.h"
+#include "report/catalogue/batch_line.h"
 #include "cli/io/exit_status.h"
 #include "cli/io/input.h"
 #include "cli/io/input_report.h"
 #include "cli/io/line_reader.h"
 #include "cli/io/output.h"
-#include "cli/io/shown_text.h"
-#include "cli/lint/lint_call.h"
-#include "cli/lint/lint_finding.h"
+#include "report/words/shown_text.h"
+#include "report/lint/lint_call.h"
+#include "report/lint/lint_finding.h"
 
 namespace brimsel::cli {
+
+// The tool words the report of a call.
+using namespace brimsel::report;
 namespace {
 
 class LintRun final : public LineHandler {
@@ -32,7 +35,7 @@ public:
             if (!linter_.KindLine(*options_.kind, line, size, number, file_, findings_, zeroAt))
                 findings_.push_back(ZeroByteError(number, zeroAt));
         } else if (const LineFault fault = linter_.BatchLine(line, size, number, file_, findings_); fault.why != nullptr) {
-            findings_.push_back(Unreadable(number, fault));
+            findings_.push_back(report::Unreadable(number, fault));
         }
         for (const Finding& finding : findings_) Append(finding);
         return output_.FlushIfFull();
@@ -42,7 +45,7 @@ public:
         if (options_.kind != nullptr) return false;
         const LineFault fault = ScreenBatchBytes(begun, size);
         if (fault.why == nullptr) return false;
-        Append(Unreadable(number, fault));
+        Append(report::Unreadable(number, fault));
         output_.FlushIfFull();
         return true;
     }

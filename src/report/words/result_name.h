@@ -5,7 +5,7 @@
 
 #include "brimsel.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 constexpr std::string_view ResultName(int result) noexcept {
     switch (result) {
@@ -17,4 +17,4 @@ constexpr std::string_view ResultName(int result) noexcept {
     }
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,19 +1,19 @@
 // Linter: a traced call for each line, and the hazards that its record shows: the texts it read, the byte it
 // refused, the entry that decided, and the fields that silently count 0 or drop a requirement.
-#include "cli/lint/lint_call.h"
+#include "report/lint/lint_call.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "cli/io/byte_shown.h"
-#include "cli/io/escapes.h"
-#include "cli/words/result_name.h"
-#include "cli/words/words.h"
+#include "report/words/byte_shown.h"
+#include "report/words/escapes.h"
+#include "report/words/result_name.h"
+#include "report/words/words.h"
 #include "entry/judge.h"
 #include "text/digit_value.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 // A stand-in installed text: in every kind's set, and read only after the candidate.
@@ -390,4 +390,4 @@ LintedLines LintLines(std::string_view lines, const KindEntry* kind, std::string
     return linted;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

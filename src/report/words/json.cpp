@@ -1,10 +1,10 @@
 // AppendJsonString: copies runs of plain bytes whole and escapes the rest one by one.
-#include "cli/io/json.h"
+#include "report/words/json.h"
 
 #include <cstddef>
 #include <cstring>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 bool IsPlain(unsigned char byte) noexcept { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
@@ -53,4 +53,4 @@ void AppendJsonText(std::string& out, const char* text) {
     AppendJsonString(out, std::string_view(text, std::strlen(text)));
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,7 +1,7 @@
 // ByteShown: printable bytes in quotes beside their hex value, others by hex value alone.
-#include "cli/io/byte_shown.h"
+#include "report/words/byte_shown.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 void AppendHexDigits(std::string& out, unsigned char byte) {
     constexpr char kHex[] = "0123456789ABCDEF";
@@ -23,4 +23,4 @@ std::string ByteShown(unsigned char byte) {
     return shown;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/lint/lint_finding.h"
+#include "report/lint/lint_finding.h"
 #include "shared/trace.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // A place in the inputs: the file (an index into the names given) and the line.
 struct Place {
@@ -68,4 +68,4 @@ private:
 // The widths of a version's runs of digits, dot-separated ("2.10.3" gives "1.2.1").
 std::string PartLayout(std::string_view version);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

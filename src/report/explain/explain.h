@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 struct Explanation {
     int result = 0;
@@ -23,4 +23,4 @@ std::vector<std::string> ExplanationLines(const CallRecord& record);
 // The result line as `check` prints it, then each line indented by two spaces.
 void WriteExplanation(std::FILE* out, const Explanation& explanation);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

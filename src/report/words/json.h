@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // Appends a quoted JSON string; control bytes, quote and backslash are escaped, and each byte
 // from 0x7F up becomes \u007f to \u00ff, so every byte comes back as it was.
@@ -16,4 +16,4 @@ void AppendJsonChars(std::string& out, std::string_view text);
 // As AppendJsonString, or null for a null text.
 void AppendJsonText(std::string& out, const char* text);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/words/messages.h"
+#include "report/words/messages.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // The value that stands for {key} in a message.
 struct Value {
@@ -40,4 +40,4 @@ std::string CappedWords(std::string_view version);
 // A kind keyword as shown: quoted and escaped, or \N for none.
 std::string KindShown(std::string_view keyword, bool isNull);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

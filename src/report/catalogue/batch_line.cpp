@@ -1,13 +1,13 @@
 // ReadBatchLine: screens the line's bytes, cuts at the two tabs, then decodes each field where it lies.
-#include "cli/io/batch_line.h"
+#include "report/catalogue/batch_line.h"
 
 #include <array>
 #include <cstring>
 
-#include "cli/io/escapes.h"
-#include "cli/io/shown_text.h"
+#include "report/words/escapes.h"
+#include "report/words/shown_text.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 const char* FieldName(int field) noexcept {
     switch (field) {
@@ -111,4 +111,4 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept 
     return fault;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -9,7 +9,7 @@
 
 #include "shared/trace.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // The kind keyword the call matched.
 struct TracedKind {
@@ -51,4 +51,4 @@ private:
     bool incomplete_ = false;
 };
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

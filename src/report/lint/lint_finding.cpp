@@ -1,10 +1,10 @@
 // The two forms of a lint finding.
-#include "cli/lint/lint_finding.h"
+#include "report/lint/lint_finding.h"
 
-#include "cli/io/json.h"
-#include "cli/words/words.h"
+#include "report/words/json.h"
+#include "report/words/words.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column) {
@@ -59,4 +59,4 @@ void AppendJsonFinding(std::string& out, std::string_view file, const Finding& f
     out += "}\n";
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // Why no text holds a zero byte; batch and lint say it of every zero byte they meet, raw or as \x00.
 inline constexpr char kZeroByteEnds[] = "a text ends at its first zero byte, so no call can pass the bytes behind it";
@@ -36,4 +36,4 @@ inline constexpr std::size_t kQuotedTextHead = 48;
 // as "its first bytes"... (N bytes).
 std::string QuotedText(std::string_view text);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

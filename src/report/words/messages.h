@@ -10,41 +10,41 @@
 #include "shared/parse_status.h"
 #include "shared/trace.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // The lines of an explanation, and the words they are made of.
 #define BRIMSEL_ENTRY(name) name,
 enum class Step : std::uint8_t {
-#include "cli/words/steps.def"
+#include "report/words/steps.def"
 };
 #undef BRIMSEL_ENTRY
 #define BRIMSEL_ENTRY(name) +1
 inline constexpr std::uint8_t kStepCount = 0
-#include "cli/words/steps.def"
+#include "report/words/steps.def"
     ;
 #undef BRIMSEL_ENTRY
 
 // What lint finds: each hazard with its name, as [NAME] shows it.
 #define BRIMSEL_ENTRY(name) name,
 enum class Hazard : std::uint8_t {
-#include "cli/words/hazards.def"
+#include "report/words/hazards.def"
 };
 #undef BRIMSEL_ENTRY
 #define BRIMSEL_ENTRY(name) +1
 inline constexpr std::uint8_t kHazardCount = 0
-#include "cli/words/hazards.def"
+#include "report/words/hazards.def"
     ;
 #undef BRIMSEL_ENTRY
 
 // The fix-it notes that follow a finding, at the column to edit.
 #define BRIMSEL_ENTRY(name) name,
 enum class Fix : std::uint8_t {
-#include "cli/words/fixes.def"
+#include "report/words/fixes.def"
 };
 #undef BRIMSEL_ENTRY
 #define BRIMSEL_ENTRY(name) +1
 inline constexpr std::uint8_t kFixCount = 0
-#include "cli/words/fixes.def"
+#include "report/words/fixes.def"
     ;
 #undef BRIMSEL_ENTRY
 
@@ -270,4 +270,4 @@ consteval bool EachKeyOnce() {
 static_assert(EachKeyOnce(), "each identifier has one message, and each hazard a name");
 }  // namespace messages_detail
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 enum class CompareOperator { kLess, kLessOrEqual, kEqual, kNotEqual, kGreaterOrEqual, kGreater };
 
@@ -18,4 +18,4 @@ bool CompareVersions(std::string_view a, CompareOperator relation, std::string_v
 // The digit value of a version text, with a note when it has no digits or stands at the cap.
 std::string DescribeValue(std::string_view version);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,11 +1,11 @@
 // DecodeEscapes in one pass, writing behind the read position; QuotedText, its inverse.
-#include "cli/io/escapes.h"
+#include "report/words/escapes.h"
 
 #include <cstring>
 
-#include "cli/io/byte_shown.h"
+#include "report/words/byte_shown.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 int HexValue(char c) noexcept {
@@ -94,4 +94,4 @@ std::string QuotedText(std::string_view text) {
     return quoted;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,17 +1,17 @@
 // Explain: Judge with a record of its steps, each step worded from the table, so the explanation is the decision.
-#include "cli/explain/explain.h"
+#include "report/explain/explain.h"
 
 #include <string_view>
 #include <variant>
 
-#include "cli/io/byte_shown.h"
-#include "cli/io/escapes.h"
-#include "cli/words/result_name.h"
-#include "cli/words/words.h"
+#include "report/words/byte_shown.h"
+#include "report/words/escapes.h"
+#include "report/words/result_name.h"
+#include "report/words/words.h"
 #include "entry/judge.h"
 #include "text/digit_value.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
@@ -131,4 +131,4 @@ void WriteExplanation(std::FILE* out, const Explanation& explanation) {
         std::fprintf(out, "  %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,11 +1,11 @@
 // ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
-#include "cli/lint/lint_history.h"
+#include "report/lint/lint_history.h"
 
-#include "cli/io/escapes.h"
-#include "cli/words/words.h"
+#include "report/words/escapes.h"
+#include "report/words/words.h"
 #include "text/digit_value.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 std::string PartLayout(std::string_view version) {
     std::string layout;
     std::size_t run = 0;
@@ -94,4 +94,4 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
                                                               {"first-layout", history.firstLayout}})});
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

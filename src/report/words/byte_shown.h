@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 std::string ByteShown(unsigned char byte);
 
 // The byte's two hex digits, upper case, appended to out.
 void AppendHexDigits(std::string& out, unsigned char byte);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

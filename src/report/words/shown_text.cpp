@@ -1,11 +1,11 @@
 // ShownName: passes printable ASCII and whole UTF-8 characters, escapes the rest byte by byte.
-#include "cli/io/shown_text.h"
+#include "report/words/shown_text.h"
 
 #include <cstddef>
 
-#include "cli/io/byte_shown.h"
+#include "report/words/byte_shown.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 // The length of the valid UTF-8 character that begins text[at], other than a C1 control; 0 if none.
@@ -60,4 +60,4 @@ std::string ShownName(std::string_view name) {
     return shown;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

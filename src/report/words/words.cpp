@@ -1,11 +1,11 @@
 // Word: the table's words, each {key} filled in.
-#include "cli/words/words.h"
+#include "report/words/words.h"
 
-#include "cli/io/escapes.h"
+#include "report/words/escapes.h"
 #include "entry/kind_table.h"
 #include "text/digit_value.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 const Message& MessageOf(MessageKey key) noexcept {
@@ -75,4 +75,4 @@ std::string KindShown(std::string_view keyword, bool isNull) {
     return isNull ? Word(Step::kNullKind) : QuotedText(keyword);
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/io/batch_line.h"
-#include "cli/lint/lint_finding.h"
-#include "cli/lint/lint_history.h"
-#include "cli/trace/call_record.h"
+#include "report/catalogue/batch_line.h"
+#include "report/lint/lint_finding.h"
+#include "report/lint/lint_history.h"
+#include "report/call/call_record.h"
 #include "entry/kind_table.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // Where a text lies in its line: the column of its first byte and, when the field was written with
 // escapes, the field as written, so that an offset in the decoded text finds its column.
@@ -87,4 +87,4 @@ Finding ZeroByteError(std::uint64_t number, std::size_t zeroAt);
 
 LintedLines LintLines(std::string_view lines, const KindEntry* kind = nullptr, std::string file = "<input>");
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

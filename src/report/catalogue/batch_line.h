@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // The three texts of one call, each zero-terminated or null for \N.
 struct BatchCall {
@@ -40,4 +40,4 @@ const char* FieldName(int field) noexcept;
 // What is wrong with the line, as "2 fields, but a line holds three: ..." or "the kind has ...".
 std::string LineFaultWords(const LineFault& fault);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,12 +1,12 @@
 // compare and value on the digit value that the checks use.
-#include "cli/compare/version_compare.h"
+#include "report/compare/version_compare.h"
 
 #include <array>
 #include <utility>
 
 #include "text/digit_value.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, CompareOperator>, 6> kOperators{{
@@ -50,4 +50,4 @@ std::string DescribeValue(std::string_view version) {
     return line + "\n";
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -1,7 +1,7 @@
 // CallRecord: each step kept in the order the call took it.
-#include "cli/trace/call_record.h"
+#include "report/call/call_record.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 template <class Step>
 void CallRecord::Keep(const Step& step) noexcept {
@@ -50,4 +50,4 @@ const TracedText* CallRecord::text(TextRole role, std::size_t entry) const noexc
     return nullptr;
 }
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/words/messages.h"
+#include "report/words/messages.h"
 
-namespace brimsel::cli {
+namespace brimsel::report {
 
 // A warning is a hazard of a text that was read; an error, a line that could not be read.
 enum class Severity { kWarning, kError };
@@ -42,4 +42,4 @@ void AppendPlainFinding(std::string& out, std::string_view file, const Finding& 
 // "note":{"column":N,"message":...}; then a newline.
 void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding);
 
-}  // namespace brimsel::cli
+}  // namespace brimsel::report
