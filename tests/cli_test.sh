@@ -162,11 +162,11 @@ expect_batch 0 '1\tRESULT_APPLY\n-1\tRESULT_SKIP' "" '\xEF\xBB\xBF# catalogue\n\
 printf 'CORE 2.9.12\tCORE 2.9.0\tSYSTEM\nCORE 2.10.3&BASE 1.0\tCORE 2.9.12\tSYSTEM\nOPTA-1.0=on\t\tOPTION\n' \
   >"$scratch_root/catalogue.tsv"
 out="$("$tool" lint "$scratch_root/catalogue.tsv" 2>&1)"; status=$?
-want="$scratch_root/catalogue.tsv:2:6: warning: SYSTEM \"CORE\" version \"2.10.3\" counts 2103, not above \"2.9.12\" (2912) at $scratch_root/catalogue.tsv:1: machines that hold that one skip this one [release-order]"
+want="$scratch_root/catalogue.tsv:2:6: warning: SYSTEM \"CORE\" version \"2.10.3\" counts 2103, not above \"2.9.12\" (2912) at $scratch_root/catalogue.tsv:1: with that one installed, both modes answer RESULT_NOT_APPLICABLE [release-order]"
 [ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | head -n 1)" = "$want" ] &&
-  [ "$(printf '%s\n' "$out" | wc -l)" = 3 ] || fail "lint catalogue.tsv -> status $status: [$out]"
+  [ "$(printf '%s\n' "$out" | wc -l)" = 4 ] || fail "lint catalogue.tsv -> status $status: [$out]"
 out="$("$tool" lint --json <"$scratch_root/catalogue.tsv")"; status=$?
-[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | grep -c '^{"file":"<stdin>","line":[0-9]*,"column":[0-9]*,"severity":"warning","name":"[a-z-]*","message":".*"}$')" = 3 ] ||
+[ "$status" = 1 ] && [ "$(printf '%s\n' "$out" | grep -c '^{"file":"<stdin>","line":[0-9]*,"column":[0-9]*,"severity":"warning","name":"[a-z-]*","role":"candidate","entry":null,"offset":[0-9]*,"message":".*}$')" = 3 ] ||
   fail "lint --json -> status $status: [$out]"
 printf 'CORE 2.09.12\n\n# next\nCORE 2.10.03\n' | "$tool" lint --kind SYSTEM_UPDATESCHECK >/dev/null; status=$?
 [ "$status" = 0 ] || fail "lint --kind on a clean history -> status $status"
@@ -176,7 +176,7 @@ for json in "" --json; do
   if [ -z "$json" ]; then
     want='<stdin>:2:8: error: 1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND [malformed-line]'
   else
-    want='{"file":"<stdin>","line":2,"column":8,"severity":"error","name":"malformed-line","message":"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"}'
+    want='{"file":"<stdin>","line":2,"column":8,"severity":"error","name":"malformed-line","role":"line","entry":null,"offset":7,"message":"1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"}'
   fi
   [ "$status" = 65 ] && [ "$out" = "$want" ] && [ ! -s "$scratch_root/lint.err" ] ||
     fail "lint $json with a malformed line -> status $status [$out] [$(cat "$scratch_root/lint.err")]"

@@ -67,12 +67,14 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
         {"part layout where the values still rise", "OPTA-1.9=ON\t\tOPTION\nOPTA-1.10=ON\t\tOPTION\n",
          {"2:6 part-layout"}, {"has parts 1.2 digits wide, but \"1.9\" at <stdin>:1 has 1.1"}},
         {"a value at the cap, in the version and the requirement",
-         "CORE 2024.01.15.1234&BASE 99999999999\tCORE 2023.12.31.0001\tSYSTEM\n",
+         "CORE 2024.01.15.1234&CORE 99999999999\tCORE 2023.12.31.0001\tSYSTEM\n",
          {"1:6 value-cap", "1:27 value-cap", "1:44 value-cap"}, {"counts as 2147483647, the cap"}},
         {"state words that read like on, in every entry that the call reads",
          "OPTA-1.0=on\tOPTA-1.0=On\tOPTION\nOPTB-1.0\tOPTB-1.0= ON\tOPTION\nOPTC-1.0\tOPTC-1.0=ON \tOPTION\n"
          "OPTD-1.0=ON\tOPTD-1.0=OFF,OPTE=on\tOPTION\n",
-         {"1:10 option-state", "1:22 option-state", "2:19 option-state", "3:19 option-state"},
+         {"1:10 option-state", "1:10 note: write the state word as \"ON\"", "1:22 option-state",
+          "1:22 note: write the state word as \"ON\"", "2:19 option-state", "2:19 note: write the state word as \"ON\"",
+          "3:19 option-state", "3:19 note: write the state word as \"ON\""},
          {"the candidate's state word \"on\" is not exactly \"ON\": the option reads as off", "installed entry 1's",
           "\" ON\"", "\"ON \""}},
         {"requirements broken by a stray space, each with the space to remove",
@@ -98,9 +100,9 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          {"1:1 version-without-digit", "1:1 note: write the version with its digits here, as in 1.2.0"},
          {"the candidate's version \"\" holds no digit"}},
         {"repeated delimiters: a requirement dropped, a state word emptied",
-         "CORE 1.2.0&&BASE 1.1.0\tCORE 1.0\tSYSTEM\nOPTA-1.20==ON\tOPTA-1.10\tOPTION\nFoo-2\tFoo-1&&3\tADD-IN\n",
+         "CORE 1.2.0&&BASE 1.1.0\tCORE 1.0\tSYSTEM\nOPTA-1.20==ON\tOPTA-1.10\tOPTION\nFoo-2&Base 3\tFoo-1&&3\tADD-IN\n",
          {"1:12 repeated-delimiter", "1:12 note: remove this \"&\"", "2:11 repeated-delimiter",
-          "2:11 note: remove this \"=\"", "3:13 repeated-delimiter", "3:13 note: remove this \"&\""},
+          "2:11 note: remove this \"=\"", "3:20 repeated-delimiter", "3:20 note: remove this \"&\""},
          {"the candidate's requirement part is empty because two \"&\" stand in a row: the required version counts 0, "
           "and no requirement is tested",
           "the candidate's state word is empty because two \"=\" stand in a row: the option reads as off",
@@ -111,7 +113,8 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          {"1:7 byte-outside-set", "2:20 byte-outside-set"},
          {"the byte \",\" (0x2C), outside the SYSTEM set", "the byte \"=\" (0x3D), outside the ADD-IN list set"}},
         {"malformed texts, with the reason", "&\tCORE 1.0\tSYSTEM\nFoo-1.2\tBar-1.0,Foo--1.1\tADD-IN\n",
-         {"1:1 malformed-text", "2:17 malformed-text"},
+         {"1:1 malformed-text", "1:1 note: write the name and version here", "2:17 malformed-text",
+          "2:21 note: remove this \"-\""},
          {"the candidate cannot be read: the text holds only \"&\"", "installed entry 2 cannot be read"}},
         {"nameless entries", "OPTA-1.0\tOPTB-1.0,=OFF&CORE 2.00,OPTA-1.10=ON\tOPTION\nFoo-1.2\tBar-1.0,Foo\tADD-IN\n",
          {"1:19 nameless-entry", "2:17 nameless-entry"},
@@ -129,8 +132,9 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          {"installed entry 2 \"7\" has no name: it decides for every candidate, and the entry behind it is never read"}},
         {"a candidate that the call does not read, as nothing is installed, with both answers",
          "-1.2\t\tADD-IN_UPDATESCHECK\nA,B\t\tSYSTEM\nCORE  1.2\t\\N\tSYSTEM\n",
-         {"1:1 malformed-text", "2:2 byte-outside-set", "3:6 version-space", "3:6 note: remove this space"},
-         {"the candidate cannot be read: the name or version is empty; a call that reads it answers RESULT_INVALID, but "
+         {"1:1 malformed-text", "1:1 note: write the name before this \"-\"", "2:2 byte-outside-set", "3:6 version-space",
+          "3:6 note: remove this space"},
+         {"the candidate cannot be read: the name before the first \"-\" is empty; a call that reads it answers RESULT_INVALID, but "
           "this call does not read it (nothing is installed, update-check mode) and answers RESULT_SKIP",
           "the candidate holds the byte \",\" (0x2C), outside the SYSTEM set: a call that reads it answers "
           "RESULT_INVALID, but this call does not read it (nothing is installed, install mode) and answers "
@@ -149,6 +153,71 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
         EXPECT_EQ(Found(run.out), c.findings) << run.out;
         for (const std::string& word : c.words) EXPECT_NE(run.out.find(word), std::string::npos) << word << "\n" << run.out;
     }
+}
+
+// A finding flags only a text that the call reads and a value that it compares; where the call does not read
+// the candidate, every finding says both answers.
+TEST(LintTest, FlagsOnlyWhatTheCallReadsAndCompares) {
+    const std::vector<HazardCase> cases = {
+        {"SYSTEM's installed requirement is read but never compared",
+         "CORE 1.2\tCORE 1.0&BASE 99999999999\tSYSTEM\nCORE 1.2\tCORE 1.0&BASE x\tSYSTEM\n", {}, {}},
+        {"an entry's required version is compared only when the requirement is tested against it",
+         "Foo-1.2\tFoo-1.5&Base 99999999999\tADD-IN\nFoo-1.2&Base 3\tFoo-1.0&Base 99999999999\tADD-IN\n",
+         {"2:29 value-cap"}, {"installed entry 1's required version \"99999999999\""}},
+        {"an entry the walk went past is compared by name only",
+         "Foo-1.2\tBar-99999999999&Base x,Foo-1.0\tADD-IN\n", {}, {}},
+        {"the candidate's version is not compared when no entry decides",
+         "Foo-99999999999\tBar-1.0\tADD-IN\n", {}, {}},
+        {"a candidate refused for a byte of the list is never read",
+         "-1.2\tBar-1.0,X-1=\tADD-IN\nFoo-v\tFoo-1,\xC3\xA9\tADD-IN\n",
+         {"1:17 byte-outside-set", "2:13 byte-outside-set"}, {"the installed list holds the byte \"=\" (0x3D)"}},
+        {"nothing installed: a field's finding says both answers", "Foo-1.2&Base x\t\tADD-IN\n",
+         {"1:14 version-without-digit", "1:14 note: write the version with its digits here, as in 1.2.0"},
+         {"holds no digit, so it counts 0, and no requirement is tested; a call that reads it answers RESULT_APPLY, but "
+          "this call does not read it (nothing is installed, install mode) and answers RESULT_APPLY [version-without-"
+          "digit]"}},
+        {"an OPTION release whose states differ: what the library answers with the earlier one installed",
+         "OPTA-2.0=OFF\t\tOPTION\nOPTA-1.0=ON\t\tOPTION\n", {"2:6 release-order"},
+         {"with that one installed, install mode answers RESULT_APPLY and update-check mode RESULT_SKIP; a call that "
+          "reads it answers"}},
+        {"a release out of order that machines skip", "Foo-2.0\tFoo-1.0\tADD-IN\nFoo-1.5\tFoo-1.0\tADD-IN\n",
+         {"2:5 release-order"}, {"(20) at <stdin>:1: machines that hold that one skip this one [release-order]"}},
+        {"a space where \"-\" belongs, in candidates and entries, with the space to replace",
+         "Foo 1.0\tFoo-2.0\tADD-IN\nFoo 3.0\tFoo-2.0\tADD-IN_UPDATESCHECK\nOPTA 1.0\tOPTA-1.0\tOPTION\n"
+         "Foo-1.2\tBar-1.0,My Foo 1.0\tADD-IN\n",
+         {"1:4 space-for-dash", "1:4 note: write \"-\" in place of this space", "2:4 space-for-dash",
+          "2:4 note: write \"-\" in place of this space", "3:5 space-for-dash",
+          "3:5 note: write \"-\" in place of this space", "4:17 nameless-entry", "4:23 space-for-dash",
+          "4:23 note: write \"-\" in place of this space"},
+         {"the candidate's main part \"Foo 1.0\" has no \"-\", so it reads as name \"\", version \"0\" (0): a space "
+          "stands where \"-\" belongs",
+          "main part \"OPTA 1.0\" has no \"-\", so it reads as name \"OPTA 1.0\", version \"0\" (0)",
+          "installed entry 2's main part \"My Foo 1.0\""}},
+        {"the piece that a malformed text lacks, with the byte to mend",
+         "-1.2\tFoo-1.0\tADD-IN\nOPTA-1.2\tOPTA--1.0\tOPTION\nOPTA-1.2&  \tOPTA-1.0\tOPTION\n",
+         {"1:1 malformed-text", "1:1 note: write the name before this \"-\"", "2:10 malformed-text",
+          "2:15 note: remove this \"-\"", "3:1 malformed-text",
+          "3:9 note: write the required name and version after this \"&\", or remove it"},
+         {"the name before the first \"-\" is empty", "the version after the name is empty, as two \"-\" stand in a row",
+          "the requirement part holds only spaces"}},
+    };
+    for (const HazardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LintOutput run = LintOn(c.input, LintOptions{});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1);
+        EXPECT_EQ(Found(run.out), c.findings) << run.out;
+        for (const std::string& word : c.words) EXPECT_NE(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+    }
+}
+
+TEST(LintTest, WithAKindASpaceForDashIsFlaggedInTextsOfAnotherKind) {
+    LintOptions options;
+    options.kind = FindKind("ADD-IN");
+    const LintOutput run = LintOn("CORE 1.2.0&BASE 1.1.0\nFoo-1.2\n", options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Found(run.out), (std::vector<std::string>{"1:5 space-for-dash", "1:5 note: write \"-\" in place of this space"}))
+        << run.out;
 }
 
 TEST(LintTest, WithAKindEachLineIsOneCandidateText) {
@@ -185,13 +254,22 @@ TEST(LintTest, JsonGivesOneObjectAFinding) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "{\"file\":\"<stdin>\",\"line\":1,\"column\":10,\"severity\":\"warning\",\"name\":\"option-state\","
-              "\"message\":\"the candidate's "
-              "state word \\\"on\\\" is not exactly \\\"ON\\\": the option reads as off\"}\n");
+              "\"role\":\"candidate\",\"entry\":null,\"offset\":9,\"message\":\"the candidate's "
+              "state word \\\"on\\\" is not exactly \\\"ON\\\": the option reads as off; a call that reads it answers "
+              "RESULT_APPLY, but this call does not read it (nothing is installed, install mode) and answers "
+              "RESULT_APPLY\",\"note\":{\"column\":10,\"offset\":9,\"message\":\"write the state word as \\\"ON\\\"\"}}\n");
     const LintOutput noted = LintOn("Foo-v\tFoo-1\tADD-IN\n", options);
     EXPECT_EQ(noted.out,
-              "{\"file\":\"<stdin>\",\"line\":1,\"column\":5,\"severity\":\"warning\",\"name\":\"version-without-digit\",\"message\":\"the "
-              "candidate's version \\\"v\\\" holds no digit, so it counts 0\",\"note\":{\"column\":5,\"message\":\"write "
+              "{\"file\":\"<stdin>\",\"line\":1,\"column\":5,\"severity\":\"warning\",\"name\":\"version-without-digit\","
+              "\"role\":\"candidate\",\"entry\":null,\"offset\":4,\"message\":\"the "
+              "candidate's version \\\"v\\\" holds no digit, so it counts 0\",\"note\":{\"column\":5,\"offset\":4,\"message\":\"write "
               "the version with its digits here, as in 1.2.0\"}}\n");
+    // An entry's finding names the entry, and its offset is in the installed text whole.
+    const LintOutput entry = LintOn("Foo-1.2&Base 3\tBar-1,Foo-1.0&Base 99999999999\tADD-IN\n", options);
+    EXPECT_NE(entry.out.find("\"column\":35,\"severity\":\"warning\",\"name\":\"value-cap\",\"role\":\"installed\","
+                             "\"entry\":2,\"offset\":19,"),
+              std::string::npos)
+        << entry.out;
 }
 
 // Each line that cannot be read is an error, in either form, at its column; the other lines are still linted.
@@ -205,7 +283,8 @@ TEST(LintTest, LinesThatCannotBeReadAreErrorsAtTheirColumn) {
         std::string message;                // of the last error
     };
     const std::vector<UnreadableCase> cases = {
-        {"too few fields", "OPTA-1.0=on\t\tOPTION\nonly one field\n", 100, {"1:10 option-state", "2:15 malformed-line"},
+        {"too few fields", "OPTA-1.0=on\t\tOPTION\nonly one field\n", 100,
+         {"1:10 option-state", "1:10 note: write the state word as \"ON\"", "2:15 malformed-line"},
          "1 field, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"},
         {"a fourth field", "a\tb\tc\td\n", 100, {"1:6 malformed-line"},
          "4 fields or more, but a line holds three: CANDIDATE TAB INSTALLED TAB KIND"},

@@ -35,7 +35,8 @@ constexpr ParseStatus ParseAddinPieces(AddinRecord& record, const LeadingPieces<
         record.version = kZeroText;
         return ParseStatus::kRead;
     }
-    if (headPieces.piece[0].empty() || headPieces.piece[1].empty()) return ParseStatus::kEmptyPiece;
+    if (headPieces.piece[0].empty()) return ParseStatus::kEmptyName;
+    if (headPieces.piece[1].empty()) return ParseStatus::kEmptyVersion;
     record.name = headPieces.piece[0];
     record.version = headPieces.piece[1];
     return ParseStatus::kRead;

@@ -46,7 +46,8 @@ constexpr ParseStatus ParseOptionPieces(OptionRecord& record, const LeadingPiece
         record.version = kZeroText;
         return ParseStatus::kRead;
     }
-    if (headPieces.piece[0].empty() || headPieces.piece[1].empty()) return ParseStatus::kEmptyPiece;
+    if (headPieces.piece[0].empty()) return ParseStatus::kEmptyName;
+    if (headPieces.piece[1].empty()) return ParseStatus::kEmptyVersion;
     record.version = headPieces.piece[1];
     return ParseStatus::kRead;
 }

@@ -54,6 +54,7 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "than the name's first release), value-cap (a version counts 2147483647, the cap), option-state\n"
      "(a state word that reads like ON but is not exactly ON), version-space and requirement-space\n"
      "(a stray space empties or moves the version or the requirement's name or version),\n"
+     "space-for-dash (an OPTION or ADD-IN text with a space where \"-\" belongs reads as version 0),\n"
      "repeated-delimiter (two \"&\" or two \"=\" in a row empty the requirement or the state word),\n"
      "version-without-digit (a version or required version without a digit counts 0),\n"
      "byte-outside-set, malformed-text, nameless-entry (an installed entry without a name decides\n"

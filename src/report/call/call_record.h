@@ -1,4 +1,4 @@
-// CallRecord: the steps of one traced call, as the library reported them, kept for explain and lint.
+// CallRecord: every step of one traced call in the order it took them, for those that hold a whole course.
 #pragma once
 
 #include <cstddef>
@@ -7,18 +7,10 @@
 #include <variant>
 #include <vector>
 
+#include "report/call/call_report.h"
 #include "shared/trace.h"
 
 namespace brimsel::report {
-
-// The kind keyword the call matched.
-struct TracedKind {
-    std::string_view keyword;
-    Family family;
-    Mode mode;
-};
-
-using TracedStep = std::variant<TracedKind, TracedText, TracedDecision, TracedNoDecision, TracedAnswer>;
 
 // Views in the steps point into the call's texts, which must outlive the record's use.
 class CallRecord final : public Trace {

@@ -1,6 +1,7 @@
 // Explain: Judge with a record of its steps, each step worded from the table, so the explanation is the decision.
 #include "report/explain/explain.h"
 
+#include <new>
 #include <string_view>
 #include <variant>
 
@@ -8,7 +9,7 @@
 #include "report/words/escapes.h"
 #include "report/words/result_name.h"
 #include "report/words/words.h"
-#include "entry/judge.h"
+#include "report/call/call_report.h"
 #include "text/digit_value.h"
 
 namespace brimsel::report {
@@ -107,6 +108,30 @@ private:
     Family family_ = Family::kSystem;
 };
 
+// The lines of each step as the call takes it; running out of memory leaves the explanation marked short.
+class LineWriter final : public StepReader {
+public:
+    explicit LineWriter(std::vector<std::string>& out) : write_(out) {}
+
+    void Step(const TracedStep& step) noexcept override {
+#if __cpp_exceptions
+        try {
+            std::visit(write_, step);
+        } catch (...) {
+            whole_ = false;
+        }
+#else
+        std::visit(write_, step);  // built without exceptions, running out of memory ends the program
+#endif
+    }
+
+    bool whole() const noexcept { return whole_; }
+
+private:
+    Lines write_;
+    bool whole_ = true;
+};
+
 }  // namespace
 
 std::vector<std::string> ExplanationLines(const CallRecord& record) {
@@ -117,10 +142,13 @@ std::vector<std::string> ExplanationLines(const CallRecord& record) {
 }
 
 Explanation Explain(const char* candidate, const char* installed, const char* kind) {
-    CallRecord record;
     Explanation explanation;
-    explanation.result = Judge(candidate, installed, kind, &record);
-    explanation.lines = ExplanationLines(record);
+    LineWriter writer(explanation.lines);
+    CallReport report(&writer);
+    explanation.result = report.Judge(candidate, installed, kind);
+#if __cpp_exceptions
+    if (!writer.whole()) throw std::bad_alloc();
+#endif
     return explanation;
 }
 

@@ -14,7 +14,8 @@ struct Explanation {
     std::vector<std::string> lines;  // the checks' own steps, worded, the rule last
 };
 
-// Judges the call as Versioncheck does, with a record of its steps.
+// Judges the call as Versioncheck does, worded step by step as the call takes it; memory for the lines
+// running out throws std::bad_alloc.
 Explanation Explain(const char* candidate, const char* installed, const char* kind);
 
 // Each step of a record as a line of words.

@@ -1,16 +1,18 @@
-// Linter: a traced call for each line, and the hazards that its record shows: the texts it read, the byte it
-// refused, the entry that decided, and the fields that silently count 0 or drop a requirement.
+// Linter: a traced call for each line, and the hazards that its report shows in the texts and fields the call
+// read and the values it compared: the byte it refused, the entry that decided, and the fields that silently
+// count 0 or drop a requirement. Each finding is placed by text, entry and offset, then in its line's columns.
 #include "report/lint/lint_call.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "report/words/byte_shown.h"
 #include "report/words/escapes.h"
 #include "report/words/result_name.h"
 #include "report/words/words.h"
-#include "entry/judge.h"
 #include "text/digit_value.h"
 
 namespace brimsel::report {
@@ -33,7 +35,7 @@ bool ReadsLikeOn(std::string_view state) noexcept {
 
 bool Given(const TracedField& field) noexcept { return field.offset != TracedField::kDefault; }
 
-std::string_view ResultWords(int result) { return ResultName(result); }
+std::string ResultWords(int result) { return std::string(ResultName(result)); }
 
 // "the candidate", "the installed text" or "installed entry N", as lint names a text.
 std::string LintWhose(TextRole role, std::size_t entry) {
@@ -41,36 +43,145 @@ std::string LintWhose(TextRole role, std::size_t entry) {
     return WhoseWords(role, entry);
 }
 
-// The hazards of one text that a call read, at the columns of the line where it lies.
+FindingText WhereOf(TextRole role) noexcept {
+    return role == TextRole::kCandidate ? FindingText::kCandidate : FindingText::kInstalled;
+}
+
+// The fields of a text that a call read and whose values it compared; a finding flags no other.
+struct Use {
+    bool name = false;
+    bool version = false;
+    bool requiredName = false;
+    bool requiredVersion = false;
+    bool state = false;
+};
+constexpr Use kEveryField{true, true, true, true, true};
+
+// The rules that compare the candidate's version with the installed text's or the deciding entry's.
+bool ComparesVersions(Rule rule) noexcept {
+    switch (rule) {
+        case Rule::kSystemNotNewer:
+        case Rule::kSystemRequiredVersion:
+        case Rule::kSystemNewer:
+        case Rule::kOptionOffSameVersion:
+        case Rule::kOptionOffOtherVersion:
+        case Rule::kOptionNewerUpdateCheck:
+        case Rule::kOptionNotNewerUpdateCheck:
+        case Rule::kOptionNotNewer:
+        case Rule::kOptionNewerRefused:
+        case Rule::kAddinNotNewer:
+        case Rule::kAddinNewerUpdateCheck:
+        case Rule::kAddinNewer: return true;
+        default: return false;
+    }
+}
+
+// The SYSTEM rules, which answer once both texts have read.
+bool IsSystemDecision(Rule rule) noexcept {
+    return rule == Rule::kSystemRequiredName || rule == Rule::kSystemNotNewer ||
+           rule == Rule::kSystemRequiredVersion || rule == Rule::kSystemNewer;
+}
+
+bool ComparesEntryRequirement(Requirement requirement) noexcept {
+    return requirement == Requirement::kAboveEntry || requirement == Requirement::kMetByEntry;
+}
+
+// What the call used of the candidate, once it had read it.
+Use CandidateUse(Family family, const CallReport& report, const TracedText& candidate) {
+    const TracedAnswer& answer = *report.answer();
+    Use use;
+    if (family == Family::kSystem) {
+        if (!IsSystemDecision(answer.rule)) return use;  // the installed text did not read
+        use.version = answer.rule != Rule::kSystemRequiredName;
+        use.requiredVersion = true;
+        use.requiredName = candidate.requiredValue > 0;
+        return use;
+    }
+    const TracedText* last = report.lastEntry();
+    const std::size_t parsed = report.entriesRead() - (last != nullptr && last->status != ParseStatus::kRead ? 1 : 0);
+    // The entry that refused by its required name was not compared by name.
+    const std::size_t named = parsed - (answer.rule == Rule::kOptionRequiredName ? 1 : 0);
+    use.name = named > 0;
+    use.version = ComparesVersions(answer.rule);
+    // OPTION tests the candidate's required value at every entry it reads.
+    use.requiredVersion = answer.requirement != Requirement::kNotTested || (family == Family::kOption && parsed > 0);
+    use.requiredName = family == Family::kOption && candidate.requiredValue > 0 && parsed > 0;
+    use.state = family == Family::kOption && report.decision() != nullptr;
+    return use;
+}
+
+// What SYSTEM used of its installed text: never its requirement.
+Use InstalledUse(const CallReport& report, const TracedText* candidate) {
+    const TracedAnswer& answer = *report.answer();
+    Use use;
+    if (!IsSystemDecision(answer.rule) || candidate == nullptr) return use;
+    use.name = candidate->requiredValue > 0 && !candidate->requiredName.value.empty();
+    use.version = answer.rule != Rule::kSystemRequiredName;
+    return use;
+}
+
+// What a list kind used of the last entry it read: the deciding one, the one that refused by its required
+// name, or the last of a list where none decides.
+Use LastEntryUse(Family family, const CallReport& report, std::int32_t requiredValue) {
+    const TracedAnswer& answer = *report.answer();
+    Use use;
+    use.requiredName = family == Family::kOption && requiredValue > 0;
+    if (answer.rule == Rule::kOptionRequiredName) return use;
+    use.name = true;
+    use.requiredVersion = ComparesEntryRequirement(answer.requirement);
+    if (report.decision() != nullptr) {
+        use.version = ComparesVersions(answer.rule);
+        use.state = family == Family::kOption;
+    }
+    return use;
+}
+
+// An entry that the walk read and went past: compared by name, and by required name in OPTION.
+Use PassedEntryUse(Family family, std::int32_t requiredValue) {
+    Use use;
+    use.name = true;
+    use.requiredName = family == Family::kOption && requiredValue > 0;
+    return use;
+}
+
+Finding Placed(FindingText where, std::size_t entry, std::size_t offset, Hazard hazard, std::string message) {
+    Finding finding(0, 0, hazard, std::move(message));
+    finding.text = where;
+    finding.entry = entry;
+    finding.offset = offset;
+    return finding;
+}
+
+// The hazards of one text that a call read, in the fields that it used.
 class TextLint {
 public:
-    TextLint(const TracedText& text, const TextSpot& spot, std::vector<Finding>& findings)
-        : text_(text), spot_(spot), findings_(findings), whose_(LintWhose(text.role, text.entry)) {}
+    TextLint(const TracedText& text, std::vector<Finding>& findings)
+        : text_(text), findings_(findings), whose_(LintWhose(text.role, text.entry)) {}
 
-    void Fields(Family family) {
-        Capped(text_.version, text_.versionValue, Step::kVersionField);
-        Capped(text_.requiredVersion, text_.requiredValue, Step::kRequiredVersionField);
-        if (text_.hasState) State();
-        if (text_.versionValue == 0 && Given(text_.version) && !HasDigit(text_.version.value)) Version(family);
-        // SYSTEM's installed requirement is read but never compared.
-        if (text_.role != TextRole::kInstalled && Given(text_.requirementPart)) Requirement();
+    void Fields(Family family, const Use& use) {
+        if (use.version) Capped(text_.version, text_.versionValue, Step::kVersionField);
+        if (use.requiredVersion) Capped(text_.requiredVersion, text_.requiredValue, Step::kRequiredVersionField);
+        if (text_.hasState && use.state) State();
+        if ((use.name || use.version) && family != Family::kSystem) SpaceForDash(family);
+        if ((use.name || use.version) && text_.versionValue == 0 && Given(text_.version) && !HasDigit(text_.version.value))
+            Version(family);
+        if ((use.requiredName || use.requiredVersion) && Given(text_.requirementPart)) Requirement();
     }
 
 private:
-    std::uint64_t Column(std::size_t offset) const noexcept { return ColumnOf(spot_, text_.offset + offset); }
-
     // The byte at a field's offset: for an empty field, the delimiter that ended the piece before it.
     char ByteAt(const TracedField& field) const noexcept {
         return field.offset < text_.text.size() ? text_.text[field.offset] : '\0';
     }
 
     Finding& Add(std::size_t offset, Hazard hazard, std::string message) {
-        findings_.push_back(Finding{spot_.line, Column(offset), hazard, std::move(message)});
+        findings_.push_back(Placed(WhereOf(text_.role), text_.role == TextRole::kEntry ? text_.entry : 0,
+                                   text_.offset + offset, hazard, std::move(message)));
         return findings_.back();
     }
 
     void Note(Finding& finding, std::size_t offset, Fix fix) {
-        finding.noteColumn = Column(offset);
+        finding.noteOffset = text_.offset + offset;
         finding.note = Word(fix);
     }
 
@@ -92,9 +203,26 @@ private:
             Note(found, state.offset, Fix::kRemoveEquals);
             return;
         }
-        if (state.value != "ON" && ReadsLikeOn(state.value))
-            Add(state.offset, Hazard::kOptionState,
-                Word(Hazard::kOptionState, {{"whose", whose_}, {"state", QuotedText(state.value)}}));
+        if (state.value != "ON" && ReadsLikeOn(state.value)) {
+            Finding& found = Add(state.offset, Hazard::kOptionState,
+                                 Word(Hazard::kOptionState, {{"whose", whose_}, {"state", QuotedText(state.value)}}));
+            Note(found, state.offset, Fix::kWriteOn);
+        }
+    }
+
+    // A head that no "-" cut, and whose last word after a space holds digits: "Foo 1.0" for "Foo-1.0".
+    void SpaceForDash(Family family) {
+        if (Given(text_.version)) return;
+        const TracedField& head = family == Family::kOption ? text_.name : text_.mainPart;
+        if (!Given(head)) return;
+        const std::size_t space = head.value.rfind(' ');
+        if (space == std::string_view::npos || !HasDigit(head.value.substr(space + 1))) return;
+        Finding& found = Add(head.offset + space, Hazard::kSpaceForDash,
+                             Word(Hazard::kSpaceForDash, {{"whose", whose_},
+                                                          {"part", QuotedText(text_.mainPart.value)},
+                                                          {"name", QuotedText(text_.name.value)},
+                                                          {"version", QuotedText(text_.version.value)}}));
+        Note(found, head.offset + space, Fix::kWriteDash);
     }
 
     // A stray space in a part cut at spaces: the empty token it makes, at the place of that space.
@@ -104,8 +232,8 @@ private:
         return std::nullopt;
     }
 
-    Finding& StraySpaceFinding(std::size_t at, Hazard hazard, const TracedField& part, const TracedField& name,
-                               const TracedField& version, std::int32_t value) {
+    void StraySpaceFinding(std::size_t at, Hazard hazard, const TracedField& part, const TracedField& name,
+                           const TracedField& version, std::int32_t value) {
         Finding& found = Add(at, hazard,
                              Word(hazard, {{"whose", whose_},
                                            {"part", QuotedText(part.value)},
@@ -113,7 +241,6 @@ private:
                                            {"version", QuotedText(version.value)},
                                            {"value", std::to_string(value)}}));
         Note(found, at, Fix::kRemoveSpace);
-        return found;
     }
 
     void WithoutDigit(const TracedField& field, Step which, std::string effect) {
@@ -163,17 +290,111 @@ private:
     }
 
     const TracedText& text_;
-    const TextSpot& spot_;
     std::vector<Finding>& findings_;
     std::string whose_;
 };
 
-const TracedText* CandidateRead(const CallRecord& record) { return record.text(TextRole::kCandidate); }
+// Where a malformed text is mended, and how: the offset in the text and the fix.
+std::optional<std::pair<std::size_t, Fix>> MendOf(const TracedText& text) noexcept {
+    const std::string_view bytes = text.text;
+    const auto at = [&](char c) { return std::min(bytes.find(c), bytes.size()); };
+    switch (text.status) {
+        case ParseStatus::kRead: return std::nullopt;
+        case ParseStatus::kEmptyName: return std::pair(at('-'), Fix::kWriteName);
+        case ParseStatus::kEmptyVersion: return std::pair(at('-') + 1, Fix::kRemoveDash);
+        case ParseStatus::kOnlyAmpersands: return std::pair(std::size_t{0}, Fix::kWriteNameAndVersion);
+        case ParseStatus::kMainOnlySpaces: return std::pair(std::size_t{0}, Fix::kWriteNameAndVersion);
+        case ParseStatus::kRequirementOnlySpaces: return std::pair(at('&'), Fix::kWriteRequirement);
+        case ParseStatus::kMainOnlyEquals: return std::pair(at('='), Fix::kWriteHead);
+        case ParseStatus::kHeadOnlyDashes: return std::pair(at('-'), Fix::kWriteName);
+    }
+    return std::nullopt;
+}
+
+Finding MalformedFinding(const TracedText& text, const std::string& answer) {
+    Finding finding = Placed(WhereOf(text.role), text.role == TextRole::kEntry ? text.entry : 0, text.offset,
+                             Hazard::kMalformedText,
+                             Word(Hazard::kMalformedText, {{"whose", LintWhose(text.role, text.entry)},
+                                                           {"reason", Word(text.status)},
+                                                           {"answer", answer}}));
+    if (const auto mend = MendOf(text)) {
+        finding.noteOffset = text.offset + mend->first;
+        finding.note = Word(mend->second);
+    }
+    return finding;
+}
+
+Finding ByteFinding(const TracedAnswer& refused, Family family, const std::string& answer) {
+    return Placed(WhereOf(refused.role), 0, refused.offset, Hazard::kByteOutsideSet,
+                  Word(Hazard::kByteOutsideSet,
+                       {{"whose", WhoseWords(refused.role, 0)},
+                        {"byte", ByteShown(static_cast<unsigned char>(refused.text[refused.offset]))},
+                        {"set", SetWords(family, refused.role)},
+                        {"answer", answer}}));
+}
+
+// Reads the entries of a list as the walk reaches them: each one that it went past is linted when the next
+// arrives, so that a list of any length costs one entry; the last one read is left to the call's answer.
+class EntryLint final : public StepReader {
+public:
+    explicit EntryLint(std::vector<Finding>& findings) : findings_(findings) {}
+
+    void Step(const TracedStep& step) noexcept override {
+#if __cpp_exceptions
+        try {
+            Take(step);
+        } catch (...) {
+            failed_ = true;
+        }
+#else
+        Take(step);  // built without exceptions, running out of memory ends the program
+#endif
+    }
+
+    bool failed() const noexcept { return failed_; }
+
+private:
+    void Take(const TracedStep& step) {
+        if (const auto* kind = std::get_if<TracedKind>(&step)) family_ = kind->family;
+        const auto* text = std::get_if<TracedText>(&step);
+        if (text == nullptr) return;
+        if (text->role == TextRole::kCandidate) requiredValue_ = text->requiredValue;
+        if (text->role != TextRole::kEntry) return;
+        if (pending_) TextLint(*pending_, findings_).Fields(family_, PassedEntryUse(family_, requiredValue_));
+        pending_ = *text;
+    }
+
+    std::vector<Finding>& findings_;
+    Family family_ = Family::kSystem;
+    std::int32_t requiredValue_ = 0;
+    std::optional<TracedText> pending_;
+    bool failed_ = false;
+};
+
+[[noreturn]] void OutOfMemory() {
+#if __cpp_exceptions
+    throw std::bad_alloc();
+#else
+    __builtin_trap();
+#endif
+}
 
 }  // namespace
 
 std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept {
     return spot.column + (spot.written.empty() ? offset : WrittenOffset(spot.written, offset));
+}
+
+void Linter::PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots) {
+    for (std::size_t i = from; i < findings.size(); ++i) {
+        Finding& finding = findings[i];
+        const TextSpot& spot = finding.text == FindingText::kCandidate   ? spots.candidate
+                               : finding.text == FindingText::kInstalled ? spots.installed
+                                                                         : spots.kind;
+        finding.line = spot.line;
+        finding.column = ColumnOf(spot, finding.offset);
+        if (!finding.note.empty()) finding.noteColumn = ColumnOf(spot, finding.noteOffset);
+    }
 }
 
 LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
@@ -213,25 +434,58 @@ bool Linter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::
     }
     line[size] = '\0';
     const std::size_t before = findings.size();
-    Candidate(kind, line, TextSpot{number, 1, {}}, file, findings);
+    ReadCandidate(kind, line, nullptr, 0, Place{file, number}, findings);
+    const TextSpot spot{number, 1, {}};
+    PlaceInLine(findings, before, CallSpots{spot, spot, spot});
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(before), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.column < b.column; });
     return true;
 }
 
-void Linter::ReadCandidate(std::string_view keyword, const char* text) noexcept {
-    reading_.Clear();
+void Linter::ReadCandidate(const KindEntry& kind, const char* text, const TracedAnswer* call, int result,
+                           Place place, std::vector<Finding>& findings) {
+    const std::size_t before = findings.size();
+    CallReport reading;
     // The keyword comes from the library's kind table, whose texts end in a zero.
-    Judge(text, kStandInInstalled, keyword.data(), &reading_);
+    const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
+    const TracedAnswer* answer = reading.answer();
+    if (answer == nullptr) return;
+    const std::string answers =
+        call == nullptr ? Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}})
+                        : Word(Step::kNotRead, {{"reading", ResultWords(read)},
+                                                {"why", Word(call->rule, {{"mode", Word(call->mode)}})},
+                                                {"result", ResultWords(result)}});
+    const TracedText* candidate = reading.candidate();
+    if (candidate == nullptr) {
+        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers));
+    } else if (candidate->status != ParseStatus::kRead) {
+        findings.push_back(MalformedFinding(*candidate, answers));
+    } else {
+        TextLint(*candidate, findings).Fields(kind.family, kEveryField);
+        if (HasDigit(candidate->version.value))
+            history_.Add(kind.family, candidate->name.value, candidate->version.value, text, place,
+                         Given(candidate->version) ? candidate->version.offset : 0, findings);
+    }
+    if (call == nullptr) return;
+    // The call at hand does not read the candidate: each finding says both answers.
+    for (std::size_t i = before; i < findings.size(); ++i) {
+        Finding& finding = findings[i];
+        if (finding.hazard != Hazard::kByteOutsideSet && finding.hazard != Hazard::kMalformedText)
+            finding.message += "; " + answers;
+        finding.callAnswer = result;
+    }
 }
 
 void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings) {
-    call_.Clear();
-    const int result = Judge(call.candidate, call.installed, call.kind, &call_);
-    const TracedAnswer* answer = call_.answer();
+    const std::size_t first = findings.size();
+    EntryLint entries(findings);
+    CallReport report(&entries);
+    const int result = report.Judge(call.candidate, call.installed, call.kind);
+    if (entries.failed()) OutOfMemory();
+    const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
-    const std::string answers = Word(Step::kCallAnswers, {{"result", std::string(ResultWords(result))}});
-    const auto stated = [&](Finding& finding) { finding.callAnswer = result; };
+    const std::string answers = Word(Step::kCallAnswers, {{"result", ResultWords(result)}});
+    const auto stated = [&] { findings.back().callAnswer = result; };
 
     // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
     const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
@@ -239,121 +493,68 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
         std::string said = answers;
         if (answer->rule != Rule::kUnknownKind)
-            said = Word(Step::kKindNotLookedAt, {{"why", Word(answer->rule)}, {"result", std::string(ResultWords(result))}});
-        findings.push_back(Finding{spots.kind.line, spots.kind.column, Hazard::kUnknownKind,
-                                   Word(Hazard::kUnknownKind, {{"kind", KindShown(keyword, call.kind == nullptr)},
-                                                               {"keywords", KindKeywords()},
-                                                               {"answer", said}})});
-        stated(findings.back());
+            said = Word(Step::kKindNotLookedAt, {{"why", Word(answer->rule)}, {"result", ResultWords(result)}});
+        findings.push_back(Placed(FindingText::kKind, 0, 0, Hazard::kUnknownKind,
+                                  Word(Hazard::kUnknownKind, {{"kind", KindShown(keyword, call.kind == nullptr)},
+                                                              {"keywords", KindKeywords()},
+                                                              {"answer", said}})));
+        stated();
+        PlaceInLine(findings, first, spots);
         return;
     }
+    const Family family = kind->family;
 
-    // The texts the call read.
-    for (const TracedStep& step : call_.steps()) {
-        const TracedText* text = std::get_if<TracedText>(&step);
-        if (text == nullptr) continue;
-        const TextSpot& spot = text->role == TextRole::kCandidate ? spots.candidate : spots.installed;
-        if (text->status == ParseStatus::kRead) {
-            TextLint(*text, spot, findings).Fields(kind->family);
-            continue;
+    // The texts the call read, each in the fields that it used.
+    const TracedText* candidate = report.candidate();
+    const bool candidateRead = candidate != nullptr && candidate->status == ParseStatus::kRead;
+    if (candidate != nullptr && !candidateRead) {
+        findings.push_back(MalformedFinding(*candidate, answers));
+        stated();
+    } else if (candidateRead) {
+        TextLint(*candidate, findings).Fields(family, CandidateUse(family, report, *candidate));
+    }
+    if (const TracedText* installed = report.installed(); installed != nullptr) {
+        if (installed->status != ParseStatus::kRead) {
+            findings.push_back(MalformedFinding(*installed, answers));
+            stated();
+        } else {
+            TextLint(*installed, findings).Fields(family, InstalledUse(report, candidate));
         }
-        findings.push_back(Finding{spot.line, ColumnOf(spot, text->offset), Hazard::kMalformedText,
-                                   Word(Hazard::kMalformedText, {{"whose", LintWhose(text->role, text->entry)},
-                                                                 {"reason", Word(text->status)},
-                                                                 {"answer", answers}})});
-        stated(findings.back());
+    }
+    if (const TracedText* last = report.lastEntry(); last != nullptr) {
+        if (last->status != ParseStatus::kRead) {
+            findings.push_back(MalformedFinding(*last, answers));
+            stated();
+        } else {
+            TextLint(*last, findings).Fields(family, LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0));
+        }
     }
 
     // The byte that the call refused.
     if (answer->rule == Rule::kByteOutside) {
-        const TextSpot& spot = answer->role == TextRole::kCandidate ? spots.candidate : spots.installed;
-        findings.push_back(Finding{spot.line, ColumnOf(spot, answer->offset), Hazard::kByteOutsideSet,
-                                   Word(Hazard::kByteOutsideSet,
-                                        {{"whose", WhoseWords(answer->role, 0)},
-                                         {"byte", ByteShown(static_cast<unsigned char>(answer->text[answer->offset]))},
-                                         {"set", SetWords(kind->family, answer->role)},
-                                         {"answer", answers}})});
-        stated(findings.back());
+        findings.push_back(ByteFinding(*answer, family, answers));
+        stated();
     }
 
     // The entry that decided, when it has no name: it hides every entry behind it.
-    if (const TracedDecision* decision = call_.decision(); decision != nullptr && decision->nameless) {
-        const TracedText* entry = call_.text(TextRole::kEntry, decision->entry);
-        const std::size_t offset = entry == nullptr ? 0 : entry->offset;
-        findings.push_back(Finding{spots.installed.line, ColumnOf(spots.installed, offset), Hazard::kNamelessEntry,
-                                   LintWhose(TextRole::kEntry, decision->entry) + " " + QuotedText(decision->text) + " " +
-                                       NamelessWords(decision->hidden)});
+    if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
+        const TracedText* entry = report.lastEntry();
+        findings.push_back(Placed(FindingText::kInstalled, decision->entry, entry == nullptr ? 0 : entry->offset,
+                                  Hazard::kNamelessEntry,
+                                  LintWhose(TextRole::kEntry, decision->entry) + " " + QuotedText(decision->text) + " " +
+                                      NamelessWords(decision->hidden)));
     }
 
     // A candidate that this call did not read, as nothing is installed, is read as a call that reads it.
-    const TracedText* candidate = CandidateRead(call_);
+    const Place place{file, spots.candidate.line};
     if (candidate == nullptr && answer->rule == Rule::kNothingInstalled) {
-        ReadCandidate(kind->keyword, call.candidate);
-        const TracedAnswer* reading = reading_.answer();
-        candidate = CandidateRead(reading_);
-        if (reading != nullptr) {
-            const std::string notRead = Word(Step::kNotRead, {{"reading", std::string(ResultWords(reading->result))},
-                                                              {"why", Word(answer->rule, {{"mode", Word(answer->mode)}})},
-                                                              {"result", std::string(ResultWords(result))}});
-            if (candidate != nullptr && candidate->status == ParseStatus::kRead) {
-                TextLint(*candidate, spots.candidate, findings).Fields(kind->family);
-            } else if (candidate != nullptr) {
-                findings.push_back(Finding{spots.candidate.line, spots.candidate.column, Hazard::kMalformedText,
-                                           Word(Hazard::kMalformedText, {{"whose", WhoseWords(TextRole::kCandidate, 0)},
-                                                                         {"reason", Word(candidate->status)},
-                                                                         {"answer", notRead}})});
-                stated(findings.back());
-            } else if (reading->rule == Rule::kByteOutside) {
-                findings.push_back(Finding{spots.candidate.line, ColumnOf(spots.candidate, reading->offset),
-                                           Hazard::kByteOutsideSet,
-                                           Word(Hazard::kByteOutsideSet,
-                                                {{"whose", WhoseWords(TextRole::kCandidate, 0)},
-                                                 {"byte", ByteShown(static_cast<unsigned char>(reading->text[reading->offset]))},
-                                                 {"set", SetWords(kind->family, TextRole::kCandidate)},
-                                                 {"answer", notRead}})});
-                stated(findings.back());
-            }
-        }
+        ReadCandidate(*kind, call.candidate, answer, result, place, findings);
+    } else if (candidateRead && HasDigit(candidate->version.value)) {
+        // The candidate's release, in the history of its name; a version without a digit is flagged already.
+        history_.Add(family, candidate->name.value, candidate->version.value, call.candidate, place,
+                     Given(candidate->version) ? candidate->version.offset : 0, findings);
     }
-
-    // The candidate's release, in the history of its name; a version without a digit is flagged already.
-    if (candidate != nullptr && candidate->status == ParseStatus::kRead && HasDigit(candidate->version.value)) {
-        const std::size_t at = Given(candidate->version) ? candidate->version.offset : 0;
-        history_.Add(kind->family, candidate->name.value, candidate->version.value, Place{file, spots.candidate.line},
-                     ColumnOf(spots.candidate, at), findings);
-    }
-}
-
-void Linter::Candidate(const KindEntry& kind, const char* text, const TextSpot& spot, std::size_t file,
-                       std::vector<Finding>& findings) {
-    ReadCandidate(kind.keyword, text);
-    const TracedAnswer* reading = reading_.answer();
-    if (reading == nullptr) return;
-    const std::string answers =
-        Word(Step::kReadingCallAnswers, {{"result", std::string(ResultWords(reading->result))}});
-    const TracedText* candidate = CandidateRead(reading_);
-    if (candidate == nullptr) {
-        if (reading->rule != Rule::kByteOutside) return;
-        findings.push_back(Finding{spot.line, ColumnOf(spot, reading->offset), Hazard::kByteOutsideSet,
-                                   Word(Hazard::kByteOutsideSet,
-                                        {{"whose", WhoseWords(TextRole::kCandidate, 0)},
-                                         {"byte", ByteShown(static_cast<unsigned char>(reading->text[reading->offset]))},
-                                         {"set", SetWords(kind.family, TextRole::kCandidate)},
-                                         {"answer", answers}})});
-        return;
-    }
-    if (candidate->status != ParseStatus::kRead) {
-        findings.push_back(Finding{spot.line, spot.column, Hazard::kMalformedText,
-                                   Word(Hazard::kMalformedText, {{"whose", WhoseWords(TextRole::kCandidate, 0)},
-                                                                 {"reason", Word(candidate->status)},
-                                                                 {"answer", answers}})});
-        return;
-    }
-    TextLint(*candidate, spot, findings).Fields(kind.family);
-    if (!HasDigit(candidate->version.value)) return;
-    const std::size_t at = Given(candidate->version) ? candidate->version.offset : 0;
-    history_.Add(kind.family, candidate->name.value, candidate->version.value, Place{file, spot.line},
-                 ColumnOf(spot, at), findings);
+    PlaceInLine(findings, first, spots);
 }
 
 Finding Unreadable(std::uint64_t number, const LineFault& fault) {

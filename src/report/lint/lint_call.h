@@ -11,7 +11,7 @@
 #include "report/catalogue/batch_line.h"
 #include "report/lint/lint_finding.h"
 #include "report/lint/lint_history.h"
-#include "report/call/call_record.h"
+#include "report/call/call_report.h"
 #include "entry/kind_table.h"
 
 namespace brimsel::report {
@@ -52,16 +52,16 @@ public:
     void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
 
 private:
-    void Candidate(const KindEntry& kind, const char* text, const TextSpot& spot, std::size_t file,
-                   std::vector<Finding>& findings);
-
     // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
-    // reads after the candidate. Its answer is stated as that of a call that reads the candidate.
-    void ReadCandidate(std::string_view keyword, const char* text) noexcept;
+    // reads after the candidate. Its findings state its answer as that of a call that reads the candidate, and
+    // then the answer of the call at hand when there is one (said: why that call does not read it).
+    void ReadCandidate(const KindEntry& kind, const char* text, const TracedAnswer* call, int result, Place place,
+                       std::vector<Finding>& findings);
+
+    // Each finding from `from` on placed in its line's columns, from its text and offset.
+    static void PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots);
 
     ReleaseHistory history_;
-    CallRecord call_;
-    CallRecord reading_;
     std::string written_;
 };
 

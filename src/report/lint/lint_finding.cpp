@@ -17,9 +17,20 @@ void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, st
 
 }  // namespace
 
+std::string_view FindingTextName(FindingText text) noexcept {
+    switch (text) {
+        case FindingText::kCandidate: return "candidate";
+        case FindingText::kInstalled: return "installed";
+        case FindingText::kKind: return "kind";
+        case FindingText::kLine: return "line";
+    }
+    return "line";
+}
+
 Finding LineError(std::uint64_t line, std::size_t offset, Hazard hazard, std::string message) {
     Finding finding(line, static_cast<std::uint64_t>(offset) + 1, hazard, std::move(message));
     finding.severity = Severity::kError;
+    finding.offset = offset;
     return finding;
 }
 
@@ -47,11 +58,19 @@ void AppendJsonFinding(std::string& out, std::string_view file, const Finding& f
     out += finding.severity == Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
     out += ",\"name\":";
     AppendJsonString(out, HazardName(finding.hazard));
+    out += ",\"role\":";
+    AppendJsonString(out, FindingTextName(finding.text));
+    out += ",\"entry\":";
+    out += finding.entry == 0 ? std::string("null") : std::to_string(finding.entry);
+    out += ",\"offset\":";
+    out += std::to_string(finding.offset);
     out += ",\"message\":";
     AppendJsonString(out, finding.message);
     if (!finding.note.empty()) {
         out += ",\"note\":{\"column\":";
         out += std::to_string(finding.noteColumn);
+        out += ",\"offset\":";
+        out += std::to_string(finding.noteOffset);
         out += ",\"message\":";
         AppendJsonString(out, finding.note);
         out += '}';

@@ -14,6 +14,9 @@ namespace brimsel::report {
 // A warning is a hazard of a text that was read; an error, a line that could not be read.
 enum class Severity { kWarning, kError };
 
+// The text of a call that a finding concerns; a line that is no call is read as a whole.
+enum class FindingText : std::uint8_t { kCandidate, kInstalled, kKind, kLine };
+
 struct Finding {
     Finding() = default;
     Finding(std::uint64_t line_, std::uint64_t column_, Hazard hazard_, std::string message_)
@@ -29,7 +32,16 @@ struct Finding {
     // The answer of the line's call, when the message states it: always the library's for that call.
     std::optional<int> callAnswer;
     Severity severity = Severity::kWarning;
+    // Where the finding lies in the call: the text, the entry of an installed list (0 for none), and the
+    // offset of the byte concerned and of the note's, in that text (an entry's in the whole list).
+    FindingText text = FindingText::kLine;
+    std::size_t entry = 0;
+    std::size_t offset = 0;
+    std::size_t noteOffset = 0;
 };
+
+// "candidate", "installed", "kind" or "line", as --json names a finding's text.
+std::string_view FindingTextName(FindingText text) noexcept;
 
 // The error of a line that cannot be read as a call, at the byte at offset of the line.
 Finding LineError(std::uint64_t line, std::size_t offset, Hazard hazard, std::string message);
@@ -38,8 +50,8 @@ Finding LineError(std::uint64_t line, std::size_t offset, Hazard hazard, std::st
 // and FILE:LINE:COLUMN: note: NOTE after it.
 void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding);
 
-// {"file":...,"line":N,"column":N,"severity":...,"name":...,"message":...} and, with a note,
-// "note":{"column":N,"message":...}; then a newline.
+// {"file":...,"line":N,"column":N,"severity":...,"name":...,"role":...,"entry":N|null,"offset":N,"message":...}
+// and, with a note, "note":{"column":N,"offset":N,"message":...}; then a newline.
 void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding);
 
 }  // namespace brimsel::report

@@ -1,7 +1,11 @@
 // ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
 #include "report/lint/lint_history.h"
 
+#include "brimsel.h"
+#include "entry/judge.h"
+#include "entry/kind_table.h"
 #include "report/words/escapes.h"
+#include "report/words/result_name.h"
 #include "report/words/words.h"
 #include "text/digit_value.h"
 
@@ -50,8 +54,36 @@ std::string ReleaseHistory::Where(const Place& place) const {
     return files_[place.file] + ":" + std::to_string(place.line);
 }
 
-void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, Place place,
-                         std::uint64_t column, std::vector<Finding>& findings) {
+namespace {
+
+// The keyword of a family in a mode, from the library's kind table.
+const char* KeywordOf(Family family, Mode mode) noexcept {
+    for (const KindEntry& entry : kKindTable)
+        if (entry.family == family && entry.mode == mode) return entry.keyword.data();
+    return nullptr;
+}
+
+// What machines that hold the earlier release answer for this one, in both modes.
+std::string Consequence(Family kind, const char* text, const std::string& earlier) {
+    const int install = Judge(text, earlier.c_str(), KeywordOf(kind, Mode::kInstall), nullptr);
+    const int update = Judge(text, earlier.c_str(), KeywordOf(kind, Mode::kUpdateCheck), nullptr);
+    if (install == RESULT_SKIP && update == RESULT_SKIP) return Word(Step::kReleaseSkipped);
+    if (install == update) return Word(Step::kReleaseAnswersBoth, {{"result", std::string(ResultName(install))}});
+    return Word(Step::kReleaseAnswers,
+                {{"install", std::string(ResultName(install))}, {"update", std::string(ResultName(update))}});
+}
+
+Finding AtVersion(Place place, std::size_t offset, Hazard hazard, std::string message) {
+    Finding finding(place.line, 0, hazard, std::move(message));
+    finding.text = FindingText::kCandidate;
+    finding.offset = offset;
+    return finding;
+}
+
+}  // namespace
+
+void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, const char* text, Place place,
+                         std::size_t offset, std::vector<Finding>& findings) {
     key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
     key_ += name;
     const std::uint64_t release = TextHash{}(key_) * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
@@ -60,7 +92,7 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     const std::int32_t value = DigitValue(version);
     if (found == names_.end()) {
         NameHistory& history = names_[key_];
-        history.first = Release{std::string(version), value, place};
+        history.first = Release{std::string(version), text, value, place};
         history.highest = history.first;
         history.firstLayout = PartLayout(version);
         return;
@@ -72,26 +104,27 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     const std::string versionWords = QuotedText(version);
     const std::string where = Where(history.highest.place);
     if (value <= history.highest.value)
-        findings.push_back(Finding{place.line, column, Hazard::kReleaseOrder,
+        findings.push_back(AtVersion(place, offset, Hazard::kReleaseOrder,
                                    Word(Hazard::kReleaseOrder, {{"kind", kindWords},
                                                                 {"name", nameWords},
                                                                 {"version", versionWords},
                                                                 {"value", std::to_string(value)},
                                                                 {"earlier", QuotedText(history.highest.version)},
                                                                 {"earlier-value", std::to_string(history.highest.value)},
-                                                                {"where", where}})});
+                                                                {"where", where},
+                                                                {"consequence", Consequence(kind, text, history.highest.text)}})));
     else
-        history.highest = Release{std::string(version), value, place};
+        history.highest = Release{std::string(version), text, value, place};
     const std::string layout = PartLayout(version);
     if (layout != history.firstLayout)
-        findings.push_back(Finding{place.line, column, Hazard::kPartLayout,
+        findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,
                                    Word(Hazard::kPartLayout, {{"kind", kindWords},
                                                               {"name", nameWords},
                                                               {"version", versionWords},
                                                               {"layout", layout},
                                                               {"first", QuotedText(history.first.version)},
                                                               {"where", Where(history.first.place)},
-                                                              {"first-layout", history.firstLayout}})});
+                                                              {"first-layout", history.firstLayout}})));
 }
 
 }  // namespace brimsel::report

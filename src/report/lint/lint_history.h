@@ -24,10 +24,11 @@ public:
     // files names the inputs by index, for the messages that point to an earlier line.
     explicit ReleaseHistory(const std::vector<std::string>& files) : files_(files) {}
 
-    // A candidate's version, met at place (column: the version's); a version met before for the
-    // same kind and name is the same release and adds nothing.
-    void Add(Family kind, std::string_view name, std::string_view version, Place place, std::uint64_t column,
-             std::vector<Finding>& findings);
+    // A candidate's version, met at place (the version at offset of the candidate, which is text whole); a
+    // version met before for the same kind and name is the same release and adds nothing. What a release out
+    // of order means is what the library answers for it over the earlier one, in both modes.
+    void Add(Family kind, std::string_view name, std::string_view version, const char* text, Place place,
+             std::size_t offset, std::vector<Finding>& findings);
 
 private:
     struct TextHash {
@@ -36,6 +37,7 @@ private:
     };
     struct Release {
         std::string version;
+        std::string text;  // the candidate whole, as machines that hold it have it installed
         std::int32_t value = 0;
         Place place;
     };

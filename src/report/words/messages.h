@@ -116,6 +116,9 @@ inline constexpr Message kMessages[] = {
     {Step::kNoRequirementTested, ", and no requirement is tested"},
     {Step::kNoRequirementMet, ", and meets no requirement above 0"},
     {Step::kReadsAsOff, "the option reads as off"},
+    {Step::kReleaseSkipped, "machines that hold that one skip this one"},
+    {Step::kReleaseAnswers, "with that one installed, install mode answers {install} and update-check mode {update}"},
+    {Step::kReleaseAnswersBoth, "with that one installed, both modes answer {result}"},
 
     {TextRole::kCandidate, "the candidate"},
     {TextRole::kInstalled, "the installed text"},
@@ -187,7 +190,8 @@ inline constexpr Message kMessages[] = {
 
     // Why a text did not read.
     {ParseStatus::kRead, "it reads"},
-    {ParseStatus::kEmptyPiece, "the name or version is empty"},
+    {ParseStatus::kEmptyName, "the name before the first \"-\" is empty"},
+    {ParseStatus::kEmptyVersion, "the version after the name is empty, as two \"-\" stand in a row"},
     {ParseStatus::kOnlyAmpersands, "the text holds only \"&\""},
     {ParseStatus::kMainOnlySpaces, "the main part holds only spaces"},
     {ParseStatus::kRequirementOnlySpaces, "the requirement part holds only spaces"},
@@ -196,8 +200,8 @@ inline constexpr Message kMessages[] = {
 
     // lint's hazards; explanations word those they meet in the same words.
     {Hazard::kReleaseOrder,
-     "{kind} {name} version {version} counts {value}, not above {earlier} ({earlier-value}) at {where}: machines "
-     "that hold that one skip this one",
+     "{kind} {name} version {version} counts {value}, not above {earlier} ({earlier-value}) at {where}: "
+     "{consequence}",
      "release-order"},
     {Hazard::kPartLayout,
      "{kind} {name} version {version} has parts {layout} digits wide, but {first} at {where} has {first-layout}: "
@@ -211,6 +215,10 @@ inline constexpr Message kMessages[] = {
     {Hazard::kVersionSpace,
      "{whose}'s main part {part} reads as name {name}, version {version} ({value}) because of a stray space",
      "version-space"},
+    {Hazard::kSpaceForDash,
+     "{whose}'s main part {part} has no \"-\", so it reads as name {name}, version {version} (0): a space stands "
+     "where \"-\" belongs",
+     "space-for-dash"},
     {Hazard::kRequirementSpace,
      "{whose}'s requirement {part} reads as name {name}, version {version} ({value}) because of a stray space",
      "requirement-space"},
@@ -232,6 +240,12 @@ inline constexpr Message kMessages[] = {
     {Fix::kRemoveEquals, "remove this \"=\""},
     {Fix::kWriteDigits, "write the version with its digits here, as in 1.2.0"},
     {Fix::kWriteOn, "write the state word as \"ON\""},
+    {Fix::kWriteDash, "write \"-\" in place of this space"},
+    {Fix::kWriteName, "write the name before this \"-\""},
+    {Fix::kRemoveDash, "remove this \"-\""},
+    {Fix::kWriteRequirement, "write the required name and version after this \"&\", or remove it"},
+    {Fix::kWriteNameAndVersion, "write the name and version here"},
+    {Fix::kWriteHead, "write the name and version before this \"=\""},
 };
 
 namespace messages_detail {

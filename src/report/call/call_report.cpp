@@ -1,0 +1,53 @@
+// CallReport: each step kept in its place, the entries of a list one at a time.
+#include "report/call/call_report.h"
+
+#include "entry/judge.h"
+
+namespace brimsel::report {
+
+int CallReport::Judge(const char* candidate, const char* installed, const char* kind) noexcept {
+    kind_.reset();
+    answer_.reset();
+    decision_.reset();
+    none_.reset();
+    candidate_.reset();
+    installed_.reset();
+    lastEntry_.reset();
+    entriesRead_ = 0;
+    return brimsel::Judge(candidate, installed, kind, this);
+}
+
+void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexcept {
+    kind_ = TracedKind{keyword, family, mode};
+    Tell(*kind_);
+}
+
+void CallReport::Read(const TracedText& text) noexcept {
+    switch (text.role) {
+        case TextRole::kCandidate: candidate_ = text; break;
+        case TextRole::kInstalled: installed_ = text; break;
+        case TextRole::kList:
+        case TextRole::kEntry:
+            lastEntry_ = text;
+            ++entriesRead_;
+            break;
+    }
+    Tell(text);
+}
+
+void CallReport::Decides(const TracedDecision& decision) noexcept {
+    decision_ = decision;
+    Tell(decision);
+}
+
+void CallReport::NoneDecides(const TracedNoDecision& none) noexcept {
+    none_ = none;
+    Tell(none);
+}
+
+void CallReport::Answer(const TracedAnswer& answer) noexcept {
+    answer_ = answer;
+    Tell(answer);
+}
+
+}  // namespace brimsel::report

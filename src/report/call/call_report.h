@@ -1,0 +1,78 @@
+// CallReport: one traced call as every face reads it, in memory that does not grow with the texts.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "shared/trace.h"
+
+namespace brimsel::report {
+
+// The kind keyword the call matched.
+struct TracedKind {
+    std::string_view keyword;
+    Family family;
+    Mode mode;
+};
+
+using TracedStep = std::variant<TracedKind, TracedText, TracedDecision, TracedNoDecision, TracedAnswer>;
+
+// Reads each step of a call as the call takes it: a face that words every entry of a list reads them here,
+// one at a time, rather than from a record of them all.
+class StepReader {
+public:
+    virtual void Step(const TracedStep& step) noexcept = 0;
+
+protected:
+    ~StepReader() = default;
+};
+
+// The kind, the candidate and SYSTEM's installed text as they read, of a list the last entry read and how many
+// were, the entry that decided, and the answer with its rule. Views point into the call's texts, which must
+// outlive the report's use.
+class CallReport final : public Trace {
+public:
+    explicit CallReport(StepReader* reader = nullptr) noexcept : reader_(reader) {}
+
+    // Judges the call as Versioncheck does, filling this report afresh.
+    int Judge(const char* candidate, const char* installed, const char* kind) noexcept;
+
+    void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
+    void Read(const TracedText& text) noexcept override;
+    void Decides(const TracedDecision& decision) noexcept override;
+    void NoneDecides(const TracedNoDecision& none) noexcept override;
+    void Answer(const TracedAnswer& answer) noexcept override;
+
+    const TracedKind* kind() const noexcept { return Of(kind_); }
+    const TracedAnswer* answer() const noexcept { return Of(answer_); }
+    const TracedDecision* decision() const noexcept { return Of(decision_); }
+    const TracedNoDecision* noDecision() const noexcept { return Of(none_); }
+    const TracedText* candidate() const noexcept { return Of(candidate_); }
+    const TracedText* installed() const noexcept { return Of(installed_); }
+    // The last entry of a list that the call read: the deciding one, the one it ended on, or the last of all.
+    const TracedText* lastEntry() const noexcept { return Of(lastEntry_); }
+    std::size_t entriesRead() const noexcept { return entriesRead_; }
+
+private:
+    template <class T>
+    static const T* Of(const std::optional<T>& held) noexcept {
+        return held ? &*held : nullptr;
+    }
+    void Tell(const TracedStep& step) noexcept {
+        if (reader_ != nullptr) reader_->Step(step);
+    }
+
+    StepReader* reader_;
+    std::optional<TracedKind> kind_;
+    std::optional<TracedAnswer> answer_;
+    std::optional<TracedDecision> decision_;
+    std::optional<TracedNoDecision> none_;
+    std::optional<TracedText> candidate_;
+    std::optional<TracedText> installed_;
+    std::optional<TracedText> lastEntry_;
+    std::size_t entriesRead_ = 0;
+};
+
+}  // namespace brimsel::report
