@@ -1,6 +1,7 @@
 // Heap use of whole calls: none untraced, malformed texts included, and every failed allocation of a traced call's record answered right.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -11,6 +12,8 @@
 #include "case_file_fixture.h"
 #include "brimsel.h"
 #include "entry/judge.h"
+#include "cli/io/exit_status.h"
+#include "cli/lint/lint.h"
 #include "report/call/call_record.h"
 #include "support/counting_heap.h"
 
@@ -148,6 +151,76 @@ TEST_F(AllocationFailure, TracedCallsAnswerRightWhicheverAllocationFails) {
     for (const Call& call : CallsOf(set_)) {
         SCOPED_TRACE(call.label);
         FailEachAllocation(call, Traced);
+    }
+}
+
+// What lint wrote and answered over a catalogue, with the nth failable allocation failing (0: none).
+struct LintRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+    HeapTally tally;
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    return text;
+}
+
+LintRun LintFailing(const std::string& catalogue, long n) {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::fwrite(catalogue.data(), 1, catalogue.size(), in);
+    std::rewind(in);
+    // Each stream's buffer is taken before the watch, so that only lint's own allocations can fail.
+    std::fputc('\n', out);
+    std::fputc('\n', err);
+    std::rewind(out);
+    std::rewind(err);
+    LintRun run;
+    {
+        HeapWatch watch(n);
+        // Outside the lines, memory running out reaches main, which says so and exits 70.
+        try {
+            run.status = cli::RunLint({}, in, out, err, cli::LintOptions{});
+        } catch (const std::bad_alloc&) {
+            run.status = cli::kInternalFailure;
+            std::fputs("out of memory, as main says\n", err);
+        }
+        std::fflush(out);
+        std::fflush(err);
+        run.tally = watch.Tally();
+    }
+    run.out = Contents(out);
+    run.err = Contents(err);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+// A line whose findings cannot be kept is never called clean: lint says so and exits 70, or finds all.
+TEST(LintAllocationFailure, ALineIsNeverCalledCleanWhenMemoryRunsOut) {
+    const std::string catalogue =
+        "Foo-1.2&Base 3\tBar-1.0,Foo 1.0,Foo-1.1&Base 99999999999\tADD-IN\nOPTA-1.0=on\t\tOPTION\n"
+        "CORE 2.10.3\tCORE 1.0\tSYSTEM\nCORE 2.9.12\tCORE 1.0\tSYSTEM\n";
+    const LintRun whole = LintFailing(catalogue, 0);
+    ASSERT_EQ(whole.status, 1) << whole.out;
+    ASSERT_GT(whole.tally.failable, 0);
+    for (long n = 1; n <= whole.tally.failable; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(whole.tally.failable) + " fails");
+        const LintRun run = LintFailing(catalogue, n);
+        if (!run.tally.failed) continue;
+        if (run.status != cli::kInternalFailure) {
+            // A failure that loses nothing, as of a stream's own buffer, may pass unseen.
+            EXPECT_EQ(run.status, whole.status);
+            EXPECT_EQ(run.out, whole.out);
+            continue;
+        }
+        EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
     }
 }
 
