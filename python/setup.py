@@ -15,12 +15,17 @@ ROOT = HERE.parent
 # Every path into the library's tree is named here and nowhere else.
 LIBRARY_SOURCES = ROOT / "src"  # every .cpp below it is the library, but for what LEFT_OUT names
 LEFT_OUT = ("cli/", "wasm/", "entry/dll_main.cpp")  # the command line and the WebAssembly module (folders), the Windows entry point
-# The shipped library's form: the checks without the trace, as libBrimsel.so and Brimsel.dll are built.
-LIBRARY_MACROS = [("BRIMSEL_UNTRACED", None)]
+# The tools' form of the library, with the trace that explain and lint read; check pays one test a step for it.
+LIBRARY_MACROS = []
 INCLUDE_DIRS = (ROOT / "src", ROOT / "include")
 HEADERS = {  # included by ext/module.cpp through these macros
     "BRIMSEL_DIGIT_VALUE_HEADER": "text/digit_value.h",  # DigitValue, kDigitValueMax
     "BRIMSEL_KIND_TABLE_HEADER": "entry/kind_table.h",  # kKindTable, kInstallMode
+    "BRIMSEL_COMPARE_HEADER": "report/compare/version_compare.h",  # OperatorOf, CompareVersions
+    "BRIMSEL_EXPLAIN_HEADER": "report/explain/explain.h",  # Explain, CallReport
+    "BRIMSEL_IDENTIFIER_NAMES_HEADER": "report/words/identifier_names.h",  # RuleName and the others
+    "BRIMSEL_LINT_HEADER": "report/lint/lint_call.h",  # LintLines, Finding
+    "BRIMSEL_WORDS_HEADER": "report/words/words.h",  # HazardName
 }
 VERSION_FILE = ROOT / "CMakeLists.txt"  # project(Brimsel VERSION x.y.z ...)
 
@@ -51,12 +56,12 @@ def version():
 
 
 def flags():
-    """The library's own flags: C++20, no exceptions, its warnings as errors; BRIMSEL_SANITIZE=address
+    """The library's own flags: C++20, its warnings as errors (exceptions only for memory running out in the
+    report, which becomes MemoryError); BRIMSEL_SANITIZE=address
     adds its sanitizer flags."""
     python_include = sysconfig.get_paths()["include"]
     compile_args = [
         "-std=c++20",
-        "-fno-exceptions",
         "-fvisibility=hidden",
         "-fvisibility-inlines-hidden",
         "-Wall",

@@ -5,7 +5,9 @@ The calls are the library's own code, compiled into this package:
 - ``check(candidate, installed, kind)`` answers one call of ``Versioncheck`` as a :class:`Result`;
 - ``check_many(candidates, installed, kinds, threads=1)`` answers many, in C without the
   interpreter's lock, as a NumPy ``int32`` array of result codes;
-- ``value(text)`` and ``compare(a, op, b)`` read versions as the checks do, by their digit value.
+- ``value(text)`` and ``compare(a, op, b)`` read versions as the checks do, by their digit value;
+- ``explain(candidate, installed, kind)`` judges one call with the command line's explanation and the
+  records of the call, and ``lint(lines)`` yields the findings of ``brimsel lint``.
 
 Texts are bytes to the library. ``bytes`` pass as they are; a ``str`` passes as its UTF-8
 bytes (a character outside ASCII is outside every kind's bytes, so it answers as those bytes do in
@@ -25,12 +27,16 @@ import numpy as np
 
 from . import _brimsel
 from ._brimsel import check, compare, value
+from .report import Explanation, Finding, Note, explain, lint
 
 if TYPE_CHECKING:
     import numpy.typing as npt
     import pandas
 
-__all__ = ["KEYWORDS", "VALUE_MAX", "Result", "check", "check_many", "compare", "value"]
+__all__ = [
+    "KEYWORDS", "VALUE_MAX", "Explanation", "Finding", "Note", "Result", "check", "check_many", "compare", "explain",
+    "lint", "value",
+]
 
 #: The largest digit value; a version with more digits counts the same.
 VALUE_MAX: int = _brimsel.VALUE_MAX

@@ -36,6 +36,9 @@ class CallReport final : public Trace {
 public:
     explicit CallReport(StepReader* reader = nullptr) noexcept : reader_(reader) {}
 
+    // The reader of the steps of the calls to come; null for none.
+    void Attach(StepReader* reader) noexcept { reader_ = reader; }
+
     // Judges the call as Versioncheck does, filling this report afresh.
     int Judge(const char* candidate, const char* installed, const char* kind) noexcept;
 

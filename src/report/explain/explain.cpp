@@ -141,15 +141,21 @@ std::vector<std::string> ExplanationLines(const CallRecord& record) {
     return lines;
 }
 
-Explanation Explain(const char* candidate, const char* installed, const char* kind) {
+Explanation Explain(const char* candidate, const char* installed, const char* kind, CallReport& report) {
     Explanation explanation;
     LineWriter writer(explanation.lines);
-    CallReport report(&writer);
+    report.Attach(&writer);
     explanation.result = report.Judge(candidate, installed, kind);
+    report.Attach(nullptr);
 #if __cpp_exceptions
     if (!writer.whole()) throw std::bad_alloc();
 #endif
     return explanation;
+}
+
+Explanation Explain(const char* candidate, const char* installed, const char* kind) {
+    CallReport report;
+    return Explain(candidate, installed, kind, report);
 }
 
 void WriteExplanation(std::FILE* out, const Explanation& explanation) {

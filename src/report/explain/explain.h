@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/call/call_record.h"
+#include "report/call/call_report.h"
 
 namespace brimsel::report {
 
@@ -17,6 +18,8 @@ struct Explanation {
 // Judges the call as Versioncheck does, worded step by step as the call takes it; memory for the lines
 // running out throws std::bad_alloc.
 Explanation Explain(const char* candidate, const char* installed, const char* kind);
+// The same, with the report of the call left in report, for a face that shows its records too.
+Explanation Explain(const char* candidate, const char* installed, const char* kind, CallReport& report);
 
 // Each step of a record as a line of words.
 std::vector<std::string> ExplanationLines(const CallRecord& record);
