@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "report/catalogue/catalogue_lines.h"
 #include "report/words/byte_shown.h"
 #include "report/words/escapes.h"
 #include "report/words/result_name.h"
@@ -569,25 +570,16 @@ LintedLines LintLines(std::string_view lines, const KindEntry* kind, std::string
     const std::vector<std::string> files = {std::move(file)};
     Linter linter(files);
     LintedLines linted;
-    if (lines.starts_with("\xEF\xBB\xBF")) lines.remove_prefix(3);
-    std::string line;
-    for (std::uint64_t number = 1; !lines.empty(); ++number) {
-        const std::size_t end = std::min(lines.find('\n'), lines.size());
-        line.assign(lines.substr(0, end));
-        lines.remove_prefix(end < lines.size() ? end + 1 : end);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t size = line.size();
-        line.push_back('\0');
+    ForEachLine(lines, [&](char* line, std::size_t size, std::uint64_t number) {
         UnreadLine unread{number, {}, 0};
         if (kind != nullptr) {
-            if (linter.KindLine(*kind, line.data(), size, number, 0, linted.findings, unread.zeroAt)) continue;
-        } else if (unread.fault = linter.BatchLine(line.data(), size, number, 0, linted.findings); unread.fault.why == nullptr) {
-            continue;
+            if (linter.KindLine(*kind, line, size, number, 0, linted.findings, unread.zeroAt)) return;
+        } else if (unread.fault = linter.BatchLine(line, size, number, 0, linted.findings); unread.fault.why == nullptr) {
+            return;
         }
         linted.findings.push_back(kind != nullptr ? ZeroByteError(number, unread.zeroAt) : Unreadable(number, unread.fault));
         linted.unread.push_back(unread);
-    }
+    });
     return linted;
 }
 
