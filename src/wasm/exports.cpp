@@ -352,3 +352,10 @@ int BrimselCompare(const char* a, std::size_t aSize, const char* relation, std::
     if (!op) return -1;
     return report::CompareVersions(Operand(held[0], a, aSize), *op, Operand(held[2], b, bSize)) ? 1 : 0;
 }
+
+#ifndef BRIMSEL_VERSION
+#define BRIMSEL_VERSION "unknown"
+#endif
+
+// The library's version, as `brimsel --version` prints it after "brimsel ".
+BRIMSEL_WASM_EXPORT(brimsel_version) std::size_t BrimselVersion() { return Give(BRIMSEL_VERSION); }

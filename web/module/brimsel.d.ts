@@ -169,3 +169,6 @@ export function value(text: Text): { value: number; line: string };
 
 /** `brimsel compare A OP B`; throws a RangeError when OP is none of lt le eq ne ge gt. */
 export function compare(a: Text, relation: 'lt' | 'le' | 'eq' | 'ne' | 'ge' | 'gt', b: Text): boolean;
+
+/** The library's version, as `brimsel --version` prints it after "brimsel ". */
+export function version(): string;

@@ -284,3 +284,8 @@ export function compare(a, relation, b) {
   if (holds < 0) throw new RangeError(`compare: "${relation}" is none of lt le eq ne ge gt`);
   return holds === 1;
 }
+
+/** The library's version, as `brimsel --version` prints it after "brimsel ". */
+export function version() {
+  return answer(exports.brimsel_version());
+}
