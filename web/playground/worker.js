@@ -1,5 +1,5 @@
 // The playground's calls, off the page's thread: a long text may take a while, and typing goes on meanwhile.
-import * as brimsel from './module/brimsel.js';
+let brimsel;
 
 function attempt(work) {
   try {
@@ -23,4 +23,10 @@ self.onmessage = ({ data }) => {
   self.postMessage(reply);
 };
 
-self.postMessage({ ready: true });
+// The module fetches brimsel.wasm as it loads: a page opened from disk, or a host without it, gets no module.
+try {
+  brimsel = await import('./module/brimsel.js');
+  self.postMessage({ ready: true, version: brimsel.version() });
+} catch (failure) {
+  self.postMessage({ unloaded: `the module did not load: ${failure.message}` });
+}

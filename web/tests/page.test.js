@@ -1,13 +1,23 @@
 // The playground page in headless Chromium: it answers and explains each call in the native tool's words,
 // marks what the words point at, agrees with batch and lint on a catalogue, and reopens from its link.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 
-import { documentedExplanations, nativeBatchJson, nativeExplain, nativeLint, root } from './native.js';
+import {
+  documentedExplanations,
+  nativeBatch,
+  nativeBatchJson,
+  nativeExplain,
+  nativeLint,
+  nativeLintJson,
+  root,
+  tool,
+} from './native.js';
 
 const screenshots = path.join(root, 'build/web/screenshots');
 const latin1 = (text) => Buffer.from(text, 'latin1');
@@ -130,7 +140,7 @@ async function shown(on = page) {
 // What the page must show for one call, from the native tool's explanation of it.
 async function expectCall(written, installedWritten, kindWritten, name) {
   await setCall(written, installedWritten, kindWritten);
-  // The texts as the fields hold them: a text field drops line breaks, a text area makes each one a newline.
+  // The texts as the fields hold them: a text area holds each carriage return as a newline.
   const [candidate, installed, kind] = await Promise.all(['#candidate', '#installed', '#kind'].map((id) => page.inputValue(id)));
   const native = nativeExplain(candidate, installed, kind);
   const look = await shown();
@@ -276,6 +286,9 @@ test('the catalogue pane agrees with brimsel batch and brimsel lint, line by lin
     [...document.querySelectorAll('#catalogue-lines tbody tr')].map((row) => ({
       line: Number(row.querySelector('th').textContent),
       answer: row.querySelector('.answer').textContent,
+      printed: row.querySelector('.answer .batch-line')?.textContent ?? null,
+      why: row.querySelector('.answer .why')?.textContent ?? null,
+      refused: row.querySelector('.answer').classList.contains('refused'),
       // Each finding as lint writes it, and its note on a line of its own.
       findings: [...row.querySelectorAll('.findings li')].flatMap((item) => {
         const note = item.querySelector('.note-line');
@@ -287,7 +300,12 @@ test('the catalogue pane agrees with brimsel batch and brimsel lint, line by lin
   const lines = catalogue.split('\n');
   assert.equal(rows.length, lines.length);
   const batch = nativeBatchJson(latin1(catalogue));
-  const answers = new Map(batch.out.split('\n').filter(Boolean).map((line) => [JSON.parse(line).line, JSON.parse(line)]));
+  const jsonLines = batch.out.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  const answers = new Map(jsonLines.map((answer) => [answer.line, answer]));
+  // What plain batch prints, one line an answer or a refusal, in the order of the JSON lines.
+  const printed = nativeBatch(latin1(catalogue)).out.split('\n').filter(Boolean);
+  assert.equal(printed.length, jsonLines.length);
+  const printedOf = new Map(jsonLines.map((answer, i) => [answer.line, printed[i]]));
   const malformed = new Map(
     batch.err
       .split('\n')
@@ -306,14 +324,24 @@ test('the catalogue pane agrees with brimsel batch and brimsel lint, line by lin
   for (const row of rows) {
     if (answers.has(row.line)) {
       const answer = answers.get(row.line);
-      assert.ok(row.answer.endsWith(`${answer.result}\t${answer.name}`), `line ${row.line}: ${row.answer}`);
-    } else if (malformed.has(row.line)) {
-      assert.equal(row.answer, `malformed: ${malformed.get(row.line)}`, `line ${row.line}`);
+      // The line as batch prints it: "1\tRESULT_APPLY", or "0\tMALFORMED_LINE" for a line that is no call.
+      assert.equal(row.printed, printedOf.get(row.line), `line ${row.line}: ${row.answer}`);
+      assert.equal(row.printed, `${answer.result ?? 0}\t${answer.name}`, `line ${row.line}`);
+      assert.equal(row.refused, answer.result === null, `line ${row.line}`);
+      assert.equal(row.why, answer.result === null ? malformed.get(row.line) : null, `line ${row.line}: the report`);
     } else {
       assert.equal(row.answer, 'no call', `line ${row.line}`);
     }
     assert.deepEqual(row.findings, findings.get(row.line) ?? [], `line ${row.line}`);
   }
+  assert.ok([...answers.values()].some((answer) => answer.result === null && malformed.has(answer.line)));
+  const calls = jsonLines.filter((answer) => answer.result !== null).length;
+  const findingCount = nativeLintJson(latin1(catalogue)).out.split('\n').filter(Boolean).length;
+  assert.equal(
+    await page.textContent('#catalogue-summary'),
+    `${calls} calls answered, ${malformed.size} malformed lines, ${findingCount} findings ` +
+      `(lint exit status ${lint.status}).`,
+  );
   await page.locator('#catalogue-pane').screenshot({ path: path.join(screenshots, 'catalogue.png') });
 });
 
@@ -344,12 +372,12 @@ test('keyboard use: every field is reached by Tab, the kind by arrow keys, and T
   const keys = await newPage();
   await open(keys, address);
   const order = [];
-  for (let i = 0; i < 12; i++) {
+  for (let i = 0; i < 16; i++) {
     await keys.keyboard.press('Tab');
     order.push(await keys.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
   const at = (id) => order.indexOf(id);
-  for (const id of ['candidate', 'installed', 'kind', 'kind-choice', 'share', 'copy-link', 'catalogue'])
+  for (const id of ['candidate', 'installed', 'kind', 'kind-choice', 'share', 'copy-link', 'copy-command', 'catalogue'])
     assert.ok(at(id) >= 0, `${id} is reached by Tab: ${order.join(' ')}`);
   assert.ok(at('candidate') < at('installed') && at('installed') < at('kind') && at('kind') < at('kind-choice'));
 
@@ -404,7 +432,12 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
   look = await shown();
   const nativeAnswer = JSON.parse(nativeBatchJson(latin1(`${megabyteVersion}\tCORE 1.0\tSYSTEM\n`)).out);
   assert.equal(look.result, `${nativeAnswer.name} ${nativeAnswer.result}`);
-  assert.ok(look.marks.some((mark) => mark.kind === 'value-cap'));
+  // The mark of the capped megabyte shows its start and end and how many bytes stand between them.
+  const capped = look.marks.filter((mark) => mark.kind === 'value-cap');
+  assert.equal(capped.length, 1);
+  assert.equal(capped[0].text, `${'9'.repeat(160)}… ${(1 << 20) - 320} bytes not shown …${'9'.repeat(160)}`);
+  assert.equal(capped[0].before, 'CORE ');
+  assert.ok((await page.textContent('#marked-texts')).length < 5000, 'the texts are shown in windows');
 
   const everyByte = String.fromCodePoint(...Array.from({ length: 255 }, (_, i) => i + 1));
   for (const kind of ['SYSTEM', 'OPTION', 'ADD-IN_UPDATESCHECK', '']) await expectCall(everyByte, everyByte, kind, `every byte, ${kind}`);
@@ -424,9 +457,11 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
   });
   // A text area holds each line break as a newline: the catalogue is what the field holds.
   const bytes = Buffer.from(await page.inputValue('#catalogue'), 'utf8');
-  const nativeAnswers = nativeBatchJson(bytes);
-  const calls = nativeAnswers.out.split('\n').filter(Boolean).length;
-  const malformed = nativeAnswers.err.split('\n').filter(Boolean).length;
+  const nativeAnswers = nativeBatchJson(bytes).out.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  // Calls answered, and apart from them the lines refused as no call.
+  const calls = nativeAnswers.filter((answer) => answer.result !== null).length;
+  const malformed = nativeAnswers.filter((answer) => answer.name === 'MALFORMED_LINE').length;
+  assert.ok(calls > 0 && malformed > 0 && calls + malformed === nativeAnswers.length);
   const findings = nativeLint(bytes);
   assert.equal(
     await page.textContent('#catalogue-summary'),
@@ -462,5 +497,178 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
     return times.sort((a, b) => a - b)[10];
   });
   t.diagnostic(`a typical call, from the input to its answer shown: ${latency.toFixed(1)} ms (median of 21)`);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('the kind keeps a line break, typed or in the link, and the call reads it as the library does', async () => {
+  for (const [kind, name] of [
+    ['SYSTEM\n', 'RESULT_INVALID 8388608'],
+    ['SYS\nTEM', 'RESULT_INVALID 8388608'],
+    ['\nSYSTEM', 'RESULT_INVALID 8388608'],
+  ]) {
+    const look = await expectCall('CORE 1.2', 'CORE 1.0', kind, JSON.stringify(kind));
+    assert.equal(look.result, name, JSON.stringify(kind));
+    assert.equal(await page.inputValue('#kind'), kind);
+    assert.equal(await page.inputValue('#kind-choice'), '', 'no keyword is chosen');
+    assert.match(await page.textContent('#kind-note'), /holds a line break/);
+    const shownKind = look.marks.find((mark) => mark.in === 'Kind' && mark.kind === 'unknown-kind');
+    assert.equal(shownKind?.text, kind.replace('\n', '↵'), 'the line break is seen');
+    assert.equal(Number(await page.getAttribute('#kind', 'rows')), 2, 'the field is as tall as its lines');
+  }
+  const again = await newPage();
+  await open(again, `${address}#c=CORE%201.2&i=CORE%201.0&k=SYS%0ATEM`);
+  assert.equal(await again.inputValue('#kind'), 'SYS\nTEM');
+  assert.equal((await shown(again)).result, nativeExplain('CORE 1.2', 'CORE 1.0', 'SYS\nTEM').out.split('\n')[0]);
+  await again.waitForFunction(() => document.getElementById('share').getAttribute('href') !== '#');
+  assert.match(await again.getAttribute('#share', 'href'), /&k=SYS%0ATEM&/, 'the link keeps it');
+  await again.close();
+});
+
+test('in-page links keep the texts in the address, and a reload opens the same call', async () => {
+  const nav = await newPage({ width: 1280, height: 600 });
+  await open(nav, address);
+  await setCall('OPTA-1.20=ON&CORE 2.50', 'OPTA-1.10=OFF', 'OPTION', nav);
+  await nav.waitForFunction(() => location.hash.includes('k=OPTION&'));
+  const before = await nav.evaluate(() => location.hash);
+  for (const [link, pane] of [
+    ['Catalogue', 'catalogue-pane'],
+    ['One call', 'call'],
+  ]) {
+    await nav.getByRole('link', { name: link, exact: true }).click();
+    assert.equal(await nav.evaluate(() => location.hash), before, `${link}: the address keeps the texts`);
+    // At the top of the window, or as near as the page scrolls.
+    const { top, bottomReached } = await nav.evaluate(
+      (id) => ({
+        top: document.getElementById(id).getBoundingClientRect().top,
+        bottomReached: scrollY + innerHeight >= document.documentElement.scrollHeight - 1,
+      }),
+      pane,
+    );
+    assert.ok(Math.abs(top) < 2 || (top > 0 && top < 300 && bottomReached), `${link}: the pane is in view (${top})`);
+    assert.equal(await nav.evaluate(() => document.activeElement.id), pane, `${link}: Tab goes on from the pane`);
+  }
+  await nav.reload();
+  await nav.waitForSelector('html[data-ready]');
+  for (const [id, text] of [
+    ['#candidate', 'OPTA-1.20=ON&CORE 2.50'],
+    ['#installed', 'OPTA-1.10=OFF'],
+    ['#kind', 'OPTION'],
+  ])
+    assert.equal(await nav.inputValue(id), text, `${id} after the reload`);
+  // A pane's name put in the address by hand scrolls to it and gives the address back its texts.
+  await nav.evaluate(() => (location.hash = '#catalogue-pane'));
+  await nav.waitForFunction((hash) => location.hash === hash, before);
+  await nav.close();
+});
+
+test('texts too long for the address are said to be, and the address holds none of them', async () => {
+  const long = await newPage();
+  await open(long, address);
+  await long.waitForFunction(() => location.hash.startsWith('#c='));
+  assert.ok(await long.locator('#address-note').isHidden());
+  await long.evaluate((text) => {
+    const candidate = document.getElementById('candidate');
+    candidate.value = text;
+    candidate.dispatchEvent(new Event('input'));
+  }, 'CORE ' + '9'.repeat(1 << 20));
+  await long.locator('#address-note').waitFor({ state: 'visible' });
+  assert.match(await long.textContent('#address-note'), /too long to keep in the address .* a reload or a copied address opens the first example/);
+  assert.equal(await long.evaluate(() => location.hash), '');
+  assert.equal(await long.getAttribute('#share', 'href'), null);
+  await setCall('CORE 1.2', 'CORE 1.0', 'SYSTEM', long);
+  await long.locator('#address-note').waitFor({ state: 'hidden' });
+  await long.waitForFunction(() => location.hash.startsWith('#c=CORE%201.2&'));
+  await long.close();
+});
+
+test('without its module the page says why: opened from disk, or a host without brimsel.wasm', async () => {
+  assert.ok(await page.locator('#load-failure').isHidden(), 'served, the page answers');
+  const disk = await newPage();
+  await disk.goto(pathToFileURL(path.join(root, 'build/web/site/index.html')).href);
+  await disk.locator('#load-failure').waitFor({ state: 'visible' });
+  const words = await disk.textContent('#load-failure');
+  assert.match(words, /opened from disk \(file:\/\/\)/);
+  assert.match(words, /only over http/);
+  assert.match(words, /scripts\/playground/);
+  await disk.screenshot({ path: path.join(screenshots, 'opened-from-disk.png') });
+  await disk.close();
+
+  const hostless = await newPage();
+  await hostless.route('**/module/brimsel.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await hostless.goto(address);
+  await hostless.locator('#load-failure').waitFor({ state: 'visible' });
+  assert.match(await hostless.textContent('#load-failure-why'), /the module did not load: brimsel\.wasm: 404/);
+  await hostless.close();
+});
+
+test('a refused byte past ASCII, or one that does not show, is marked as the escapes of its bytes', async () => {
+  for (const [name, candidate, installed, kind, marked] of [
+    ['a zero-width space', 'Foo-1.2\u200b', 'Foo-1.1', 'ADD-IN', '\\xE2\\x80\\x8B'],
+    ['a letter past ASCII', 'CORE 1.2 é', 'CORE 1.0', 'SYSTEM', '\\xC3\\xA9'],
+    ['a no-break space in the list', 'Foo-1.2', 'Bar-1.0,Foo-1.1\u00a0', 'ADD-IN', '\\xC2\\xA0'],
+    ['a character past the BMP', 'OPTA-1.2😀', 'OPTA-1.1', 'OPTION', '\\xF0\\x9F\\x98\\x80'],
+    ['a control byte', 'CORE 1.2\u0001', 'CORE 1.0', 'SYSTEM', '\\x01'],
+  ]) {
+    const look = await expectCall(candidate, installed, kind, name);
+    assert.equal(look.result, 'RESULT_INVALID 8388608', name);
+    const mark = look.marks.find((m) => m.kind === 'byte-outside-set');
+    assert.equal(mark.text, marked, name);
+  }
+  // Elsewhere too, what does not show is written as its escape: here in the kind, which no keyword is.
+  const look = await expectCall('CORE 1.2', 'CORE 1.0', 'SYSTEM\u200b', 'a zero-width space in the kind');
+  assert.equal(look.marks.find((m) => m.kind === 'unknown-kind').text, 'SYSTEM\\xE2\\x80\\x8B');
+  assert.match(await page.textContent('#kind-note'), /a byte that does not show/);
+});
+
+test('the page names the version of the library it runs', async () => {
+  const native = spawnSync(tool, ['--version'], { encoding: 'utf8' });
+  assert.match(native.stdout, /^brimsel \S+\n$/);
+  assert.equal(`brimsel ${await page.textContent('#version')}\n`, native.stdout);
+});
+
+// Runs a command line in bash, with brimsel the native tool.
+function runLine(line) {
+  const done = spawnSync('bash', ['-c', `brimsel() { "$BRIMSEL_TOOL" "$@"; }\n${line}`], {
+    env: { ...process.env, BRIMSEL_TOOL: tool },
+    maxBuffer: 1 << 24,
+  });
+  return { status: done.status, out: done.stdout.toString('latin1'), err: done.stderr.toString('latin1') };
+}
+
+test('copy as command line: the line reproduces the call in a shell, byte for byte', async () => {
+  const context = await browser.newContext({ permissions: ['clipboard-read', 'clipboard-write'] });
+  const copier = await context.newPage();
+  copier.on('pageerror', (error) => pageErrors.push(error));
+  await open(copier, address);
+  const everyByte = String.fromCodePoint(...Array.from({ length: 255 }, (_, i) => i + 1));
+  const cases = [
+    ['Foo-2.0', 'Bar-1.0,7,Foo-1.0', 'ADD-IN', 'Foo-2.0 Bar-1.0,7,Foo-1.0 ADD-IN'],
+    ['CORE 2.9.12&BASE 1.1.0', 'BASE 1.1.5', 'SYSTEM', "'CORE 2.9.12&BASE 1.1.0' 'BASE 1.1.5' SYSTEM"],
+    ['-1.2', '', 'ADD-IN', "-1.2 '' ADD-IN"],
+    ["it's", '*$HOME`x`!', 'OPTION', "'it'\\''s' '*$HOME`x`!' OPTION"],
+    ['Foo-1.2', 'Foo-1.1', 'SYS\nTEM', "Foo-1.2 Foo-1.1 $'SYS\\nTEM'"],
+    ['CORE 1.2 é', 'Foo\u200b-1.0', "a\\b'c\td\r", "$'CORE 1.2 \\xC3\\xA9' $'Foo\\xE2\\x80\\x8B-1.0' $'a\\\\b\\x27c\\td\\n'"],
+    ['CORE 1.2\0, after the zero', 'CORE 1.0', 'SYSTEM', "'CORE 1.2' 'CORE 1.0' SYSTEM"],
+    [everyByte, everyByte.slice(100), 'OPTION', null],
+  ];
+  for (const [candidate, installed, kind, words] of cases) {
+    await setCall(candidate, installed, kind, copier);
+    await copier.click('#copy-command');
+    await copier.waitForFunction(() => document.getElementById('command-note').textContent !== '');
+    assert.equal(await copier.textContent('#command-note'), 'Command line copied.');
+    const line = await copier.evaluate(() => navigator.clipboard.readText());
+    if (words !== null) assert.equal(line, `brimsel check --explain -- ${words}`);
+    assert.equal(await copier.textContent('#command-line'), line, 'the line shown is the line copied');
+    // The call as the page makes it: the texts that the fields hold, each up to a zero byte.
+    const read = await Promise.all(['#candidate', '#installed', '#kind'].map((id) => copier.inputValue(id)));
+    const native = nativeExplain(...read.map((text) => text.split('\0')[0]));
+    const run = runLine(line);
+    assert.equal(run.err, '', JSON.stringify(line));
+    assert.equal(run.out, native.out, `the line prints the page's explanation: ${JSON.stringify(line)}`);
+    assert.equal(run.status, native.status);
+    assert.equal(run.out, `${(await shown(copier)).explanation}`);
+  }
+  await copier.locator('.command').screenshot({ path: path.join(screenshots, 'command-line.png') });
+  await context.close();
   assert.deepEqual(pageErrors, []);
 });
