@@ -1,11 +1,8 @@
 // The WebAssembly module's exports: every call that the page's script makes, over the library and the
-// command line's own explain, lint, batch, compare and value routines.
-#include <algorithm>
+// report of a call, each answer JSON with named fields.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,26 +10,28 @@
 #include <vector>
 
 #include "brimsel.h"
-#include "cli/batch/batch.h"
+#include "cli/batch/batch_output.h"
+#include "entry/kind_table.h"
+#include "report/call/call_report.h"
+#include "report/catalogue/batch_line.h"
+#include "report/catalogue/catalogue_lines.h"
 #include "report/compare/version_compare.h"
 #include "report/explain/explain.h"
+#include "report/lint/lint_call.h"
+#include "report/lint/lint_finding.h"
+#include "report/words/identifier_names.h"
 #include "report/words/json.h"
-#include "cli/lint/lint.h"
-#include "report/call/call_record.h"
 #include "report/words/result_name.h"
-#include "entry/judge.h"
-#include "entry/kind_table.h"
+#include "report/words/words.h"
 #include "shared/trace.h"
 #include "text/digit_value.h"
-#include "text/split_text.h"
-#include "wasm/console.h"
 
 #define BRIMSEL_WASM_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace brimsel::wasm {
 namespace {
 
-// An explanation lists at most this many entries of a list; the count says how many there are.
+// An explanation lists at most this many of the entries that the call read; the count says how many it read.
 constexpr std::size_t kEntriesListed = 1000;
 
 // The text at (text, size) as the zero-terminated argument that the call reads, or null.
@@ -58,211 +57,229 @@ std::size_t Give(std::string&& text) {
     return Answer().size();
 }
 
-// Where a view lies in one of the call's texts: which text and the offset, when it is inside one.
-struct Spot {
-    const char* in = nullptr;  // "candidate" or "installed"
-    std::size_t at = 0;
-};
-
-class Texts {
-public:
-    Texts(std::string_view candidate, std::string_view installed) : candidate_(candidate), installed_(installed) {}
-
-    std::optional<Spot> Find(std::string_view view) const noexcept {
-        if (const auto at = Within(view, candidate_)) return Spot{"candidate", *at};
-        if (const auto at = Within(view, installed_)) return Spot{"installed", *at};
-        return std::nullopt;
-    }
-
-    std::string_view candidate() const noexcept { return candidate_; }
-    std::string_view installed() const noexcept { return installed_; }
-
-private:
-    static std::optional<std::size_t> Within(std::string_view view, std::string_view text) noexcept {
-        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-        const auto at = reinterpret_cast<std::uintptr_t>(view.data());
-        if (text.data() == nullptr || view.data() == nullptr || at < begin || at + view.size() > begin + text.size())
-            return std::nullopt;
-        return static_cast<std::size_t>(at - begin);
-    }
-
-    std::string_view candidate_;
-    std::string_view installed_;
-};
-
 void AppendNumber(std::string& out, std::int64_t number) { out += std::to_string(number); }
-
+void AppendSize(std::string& out, std::size_t number) { out += std::to_string(number); }
 void AppendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
-void AppendSpot(std::string& out, const std::optional<std::size_t>& at) {
-    if (at)
-        AppendNumber(out, static_cast<std::int64_t>(*at));
-    else
-        out += "null";
+void Key(std::string& out, const char* key) {
+    if (out.back() != '{') out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
 }
 
-void AppendSpotOf(std::string& out, const Spot& spot, std::optional<std::size_t> size = std::nullopt) {
-    out += "{\"in\":\"";
-    out += spot.in;
-    out += "\",\"at\":";
-    AppendNumber(out, static_cast<std::int64_t>(spot.at));
-    if (size) {
-        out += ",\"size\":";
-        AppendNumber(out, static_cast<std::int64_t>(*size));
-    }
-    out += '}';
-}
-
-// A field as {"text":...,"at":...}: its offset in the call's text, null for what the rules supply.
-void AppendField(std::string& out, const TracedField& field, const Texts& texts) {
-    std::optional<std::size_t> at;
-    if (field.offset != TracedField::kDefault)
-        if (const auto spot = texts.Find(field.value)) at = spot->at;
+// A field as {"text":...,"at":...}: at is its offset in the call's text (base: where the text begins in it),
+// null for what the rules supply.
+void AppendField(std::string& out, const TracedField& field, std::size_t base) {
     out += "{\"text\":";
     report::AppendJsonString(out, field.value);
     out += ",\"at\":";
-    AppendSpot(out, at);
+    if (field.offset == TracedField::kDefault)
+        out += "null";
+    else
+        AppendSize(out, base + field.offset);
     out += '}';
 }
 
-// A text as its kind read it, or null when it did not read.
-void AppendRecord(std::string& out, const TracedText* text, const Texts& texts) {
+void AppendValued(std::string& out, const TracedField& field, std::size_t base, std::int32_t value) {
+    AppendField(out, field, base);
+    out.pop_back();
+    out += ",\"value\":";
+    AppendNumber(out, value);
+    out += '}';
+}
+
+// A text as its kind read it, its fields by name; null when it did not read.
+void AppendRecord(std::string& out, const TracedText* text) {
     if (text == nullptr || text->status != ParseStatus::kRead) {
         out += "null";
         return;
     }
-    out += "{\"fields\":[";
-    AppendField(out, text->name, texts);
-    out += ',';
-    AppendField(out, text->version, texts);
+    const std::size_t base = text->role == TextRole::kEntry ? text->offset : 0;
+    out += "{\"name\":";
+    AppendField(out, text->name, base);
+    out += ",\"version\":";
+    AppendValued(out, text->version, base, text->versionValue);
+    out += ",\"state\":";
     if (text->hasState) {
-        out += ',';
-        AppendField(out, text->state, texts);
-    }
-    out += ',';
-    AppendField(out, text->requiredName, texts);
-    out += ',';
-    AppendField(out, text->requiredVersion, texts);
-    out += "],\"values\":[";
-    AppendNumber(out, text->versionValue);
-    out += ',';
-    AppendNumber(out, text->requiredValue);
-    out += "],\"on\":";
-    if (text->hasState)
+        AppendField(out, text->state, base);
+        out.pop_back();
+        out += ",\"on\":";
         AppendBool(out, text->isOn);
-    else
-        out += "null";
-    out += '}';
-}
-
-// What the page shows beside the explanation's lines, from the same record of the call.
-std::string ExplanationJson(int result, const std::string& written, const report::CallRecord& record, const Texts& texts,
-                            const KindEntry* kind) {
-    std::string out = "{\"result\":";
-    AppendNumber(out, result);
-    out += ",\"name\":";
-    report::AppendJsonString(out, report::ResultName(result));
-    out += ",\"explanation\":";
-    report::AppendJsonString(out, written);
-    out += ",\"kind\":";
-    // A family is named by its first keyword in the kind table, the install-mode one.
-    const auto family = std::find_if(kKindTable.begin(), kKindTable.end(),
-                                     [kind](const KindEntry& entry) { return kind != nullptr && entry.family == kind->family; });
-    if (family != kKindTable.end())
-        report::AppendJsonString(out, family->keyword);
-    else
-        out += "null";
-    const report::TracedKind* traced = record.kind();
-    out += ",\"mode\":";
-    out += traced == nullptr ? "null" : traced->mode == Mode::kInstall ? "\"install\"" : "\"update-check\"";
-    const TracedAnswer* answer = record.answer();
-    out += ",\"unknownKind\":";
-    AppendBool(out, answer != nullptr && answer->rule == Rule::kUnknownKind);
-    out += ",\"candidate\":";
-    AppendRecord(out, record.text(TextRole::kCandidate), texts);
-    out += ",\"installed\":";
-    AppendRecord(out, record.text(TextRole::kInstalled), texts);
-    // The entries the walk read, by position, and the versions that stand at the cap, as explain flags them.
-    std::vector<const TracedText*> entriesRead(kEntriesListed + 1, nullptr);
-    std::vector<std::pair<Spot, std::size_t>> capped;
-    bool noMatch = false;
-    for (const report::TracedStep& step : record.steps()) {
-        noMatch = noMatch || std::holds_alternative<TracedNoDecision>(step);
-        const auto* text = std::get_if<TracedText>(&step);
-        if (text == nullptr) continue;
-        if (text->role == TextRole::kEntry && text->entry <= kEntriesListed) entriesRead[text->entry] = text;
-        if (text->status != ParseStatus::kRead) continue;
-        for (const auto& [version, value] : {std::pair(text->version, text->versionValue),
-                                             std::pair(text->requiredVersion, text->requiredValue)})
-            if (const auto spot = texts.Find(version.value); value == kDigitValueMax && spot)
-                capped.emplace_back(*spot, version.value.size());
-    }
-    // Every entry of a list as the walk cuts it, whether the walk reached it or not.
-    std::size_t position = 0;
-    out += ",\"entries\":[";
-    if (kind != nullptr && kind->family != Family::kSystem && !texts.installed().empty()) {
-        for (const std::string_view entry : SplitText(texts.installed(), ",")) {
-            ++position;
-            if (position > kEntriesListed) continue;
-            const TracedText* read = entriesRead[position];
-            if (position > 1) out += ',';
-            out += "{\"position\":";
-            AppendNumber(out, static_cast<std::int64_t>(position));
-            out += ",\"at\":";
-            AppendNumber(out, static_cast<std::int64_t>(entry.data() - texts.installed().data()));
-            out += ",\"text\":";
-            report::AppendJsonString(out, entry);
-            out += ",\"parsed\":";
-            AppendBool(out, read != nullptr);
-            out += ",\"record\":";
-            AppendRecord(out, read, texts);
-            out += '}';
-        }
-    }
-    out += "],\"entryCount\":";
-    AppendNumber(out, static_cast<std::int64_t>(position));
-    const TracedDecision* decision = record.decision();
-    out += ",\"decides\":";
-    AppendNumber(out, decision == nullptr ? 0 : static_cast<std::int64_t>(decision->entry));
-    out += ",\"noMatch\":";
-    AppendBool(out, noMatch);
-    out += ",\"nameless\":";
-    if (decision != nullptr && decision->nameless) {
-        out += "{\"from\":";
-        AppendNumber(out, static_cast<std::int64_t>(decision->hiddenFrom));
-        out += ",\"hidden\":";
-        AppendNumber(out, static_cast<std::int64_t>(decision->hidden));
         out += '}';
     } else {
         out += "null";
     }
-    out += ",\"refused\":";
-    std::optional<Spot> refused;
-    if (answer != nullptr && answer->rule == Rule::kByteOutside)
-        refused = texts.Find(answer->text.substr(answer->offset, 1));
-    if (refused)
-        AppendSpotOf(out, *refused);
+    out += ",\"requiredName\":";
+    AppendField(out, text->requiredName, base);
+    out += ",\"requiredVersion\":";
+    AppendValued(out, text->requiredVersion, base, text->requiredValue);
+    out += '}';
+}
+
+// Where a version at the cap lies: {"in":...,"at":...,"size":...}.
+void AppendCapped(std::string& out, const TracedText* text) {
+    if (text == nullptr || text->status != ParseStatus::kRead) return;
+    const char* in = text->role == TextRole::kCandidate ? "candidate" : "installed";
+    const std::size_t base = text->role == TextRole::kEntry ? text->offset : 0;
+    for (const auto& [field, value] : {std::pair(text->version, text->versionValue),
+                                       std::pair(text->requiredVersion, text->requiredValue)}) {
+        if (value != kDigitValueMax || field.offset == TracedField::kDefault) continue;
+        if (out.back() != '[') out += ',';
+        out += "{\"in\":\"";
+        out += in;
+        out += "\",\"at\":";
+        AppendSize(out, base + field.offset);
+        out += ",\"size\":";
+        AppendSize(out, field.value.size());
+        out += '}';
+    }
+}
+
+// Each entry that the call read, as it reads them, up to kEntriesListed, with its record.
+class EntryListing final : public report::StepReader {
+public:
+    void Step(const report::TracedStep& step) noexcept override {
+        const auto* text = std::get_if<TracedText>(&step);
+        if (text == nullptr || text->role != TextRole::kEntry || text->entry > kEntriesListed) return;
+        if (json_.size() > 1) json_ += ',';
+        json_ += "{\"position\":";
+        AppendSize(json_, text->entry);
+        json_ += ",\"at\":";
+        AppendSize(json_, text->offset);
+        json_ += ",\"text\":";
+        report::AppendJsonString(json_, text->text);
+        json_ += ",\"status\":";
+        report::AppendJsonString(json_, report::ReasonName(text->status));
+        json_ += ",\"record\":";
+        AppendRecord(json_, text);
+        json_ += '}';
+        capped_.push_back(*text);
+    }
+
+    std::string& json() noexcept { return json_; }
+    const std::vector<TracedText>& listed() const noexcept { return capped_; }
+
+private:
+    std::string json_ = "[";
+    std::vector<TracedText> capped_;
+};
+
+// The explanation of `brimsel check --explain`, its lines and what they point at, from the call's report.
+std::string ExplanationJson(const report::Explanation& explanation, const report::CallReport& call,
+                            EntryListing& entries, std::string_view installed) {
+    std::string out = "{";
+    Key(out, "result");
+    AppendNumber(out, explanation.result);
+    Key(out, "name");
+    report::AppendJsonString(out, report::ResultName(explanation.result));
+    Key(out, "lines");
+    out += '[';
+    for (std::size_t i = 0; i < explanation.lines.size(); ++i) {
+        if (i > 0) out += ',';
+        report::AppendJsonString(out, explanation.lines[i]);
+    }
+    out += ']';
+    const TracedAnswer* answer = call.answer();
+    Key(out, "rule");
+    report::AppendJsonString(out, answer == nullptr ? std::string() : report::RuleName(answer->rule));
+    const report::TracedKind* kind = call.kind();
+    Key(out, "keyword");
+    if (kind != nullptr)
+        report::AppendJsonString(out, kind->keyword);
     else
         out += "null";
-    out += ",\"capped\":[";
-    for (std::size_t i = 0; i < capped.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendSpotOf(out, capped[i].first, capped[i].second);
+    Key(out, "kind");
+    out += kind == nullptr ? "null" : "\"" + report::Word(kind->family) + "\"";
+    Key(out, "mode");
+    out += kind == nullptr ? "null" : "\"" + report::ModeName(kind->mode) + "\"";
+    Key(out, "unknownKind");
+    AppendBool(out, answer != nullptr && answer->rule == Rule::kUnknownKind);
+    Key(out, "candidate");
+    AppendRecord(out, call.candidate());
+    Key(out, "installed");
+    AppendRecord(out, call.installed());
+    Key(out, "entries");
+    entries.json() += ']';
+    out += entries.json();
+    Key(out, "entriesRead");
+    AppendSize(out, call.entriesRead());
+    // The entries behind the one where the call ended, which it never read: where they begin, and how many
+    // there are when an entry decided.
+    const TracedDecision* decision = call.decision();
+    const TracedText* last = call.lastEntry();
+    Key(out, "unread");
+    if (decision != nullptr && decision->hidden > 0) {
+        out += "{\"at\":";
+        AppendSize(out, decision->hiddenFrom);
+        out += ",\"count\":";
+        AppendSize(out, decision->hidden);
+        out += '}';
+    } else if (decision == nullptr && last != nullptr && last->status != ParseStatus::kRead &&
+               last->offset + last->text.size() + 1 < installed.size()) {
+        out += "{\"at\":";
+        AppendSize(out, last->offset + last->text.size() + 1);
+        out += ",\"count\":null}";
+    } else {
+        out += "null";
     }
+    Key(out, "decides");
+    AppendSize(out, decision == nullptr ? 0 : decision->entry);
+    Key(out, "noMatch");
+    AppendBool(out, call.noDecision() != nullptr);
+    Key(out, "nameless");
+    if (decision != nullptr && decision->nameless) {
+        out += "{\"from\":";
+        AppendSize(out, decision->hiddenFrom);
+        out += ",\"hidden\":";
+        AppendSize(out, decision->hidden);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    Key(out, "refused");
+    if (answer != nullptr && answer->rule == Rule::kByteOutside) {
+        out += answer->role == TextRole::kCandidate ? "{\"in\":\"candidate\",\"at\":" : "{\"in\":\"installed\",\"at\":";
+        AppendSize(out, answer->offset);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    Key(out, "capped");
+    out += '[';
+    AppendCapped(out, call.candidate());
+    AppendCapped(out, call.installed());
+    for (const TracedText& entry : entries.listed()) AppendCapped(out, &entry);
     out += "]}";
     return out;
 }
 
-// {"status":N,"out":"...","err":"..."}: what a command wrote on its two streams, and its exit status.
-std::string RunJson(int status) {
-    std::string out = "{\"status\":";
-    AppendNumber(out, status);
-    out += ",\"out\":";
-    report::AppendJsonString(out, ConsoleOut());
-    out += ",\"err\":";
-    report::AppendJsonString(out, ConsoleErr());
-    out += '}';
-    return out;
+// A finding placed in its text: {"name","severity","message","in","at","note":{"message","in","at"}|null}.
+void AppendPlacedFinding(std::string& out, const report::Finding& finding) {
+    const std::string_view in = report::FindingTextName(finding.text);
+    out += "{\"name\":";
+    report::AppendJsonString(out, report::HazardName(finding.hazard));
+    out += finding.severity == report::Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
+    out += ",\"message\":";
+    report::AppendJsonString(out, finding.message);
+    out += ",\"in\":";
+    report::AppendJsonString(out, in);
+    out += ",\"entry\":";
+    out += finding.entry == 0 ? std::string("null") : std::to_string(finding.entry);
+    out += ",\"at\":";
+    AppendSize(out, finding.offset);
+    out += ",\"note\":";
+    if (finding.note.empty()) {
+        out += "null}";
+        return;
+    }
+    out += "{\"message\":";
+    report::AppendJsonString(out, finding.note);
+    out += ",\"in\":";
+    report::AppendJsonString(out, in);
+    out += ",\"at\":";
+    AppendSize(out, finding.noteOffset);
+    out += "}}";
 }
 
 }  // namespace
@@ -288,53 +305,93 @@ int BrimselCheck(const char* candidate, std::size_t candidateSize, const char* i
                         Argument(held[2], kind, kindSize));
 }
 
-// The explanation of `brimsel check --explain` and what its lines point at, as JSON.
+// The explanation of `brimsel check --explain`, and what its lines point at, from the report of the call.
 BRIMSEL_WASM_EXPORT(brimsel_explain)
 std::size_t BrimselExplain(const char* candidate, std::size_t candidateSize, const char* installed,
                            std::size_t installedSize, const char* kind, std::size_t kindSize) {
     std::string held[3];
     const char* const texts[3] = {Argument(held[0], candidate, candidateSize),
                                   Argument(held[1], installed, installedSize), Argument(held[2], kind, kindSize)};
-    const Texts spots(texts[0] == nullptr ? std::string_view() : std::string_view(held[0].c_str()),
-                      texts[1] == nullptr ? std::string_view() : std::string_view(held[1].c_str()));
-    report::CallRecord record;
-    report::Explanation explanation;
-    explanation.result = Judge(texts[0], texts[1], texts[2], &record);
-    explanation.lines = report::ExplanationLines(record);
-    ConsoleReset({});
-    report::WriteExplanation(stdout, explanation);
-    std::fflush(stdout);
-    const KindEntry* found = texts[2] == nullptr ? nullptr : FindKind(texts[2]);
-    return Give(ExplanationJson(explanation.result, ConsoleOut(), record, spots, found));
+    EntryListing entries;
+    report::CallReport call(&entries);
+    const report::Explanation explanation = report::Explain(texts[0], texts[1], texts[2], call);
+    const std::string_view list = texts[1] == nullptr ? std::string_view() : std::string_view(held[1].c_str());
+    return Give(ExplanationJson(explanation, call, entries, list));
 }
 
-// `brimsel batch --json` with the catalogue as its standard input.
+// lint's findings for one call, each placed in the text it names by its offset there.
+BRIMSEL_WASM_EXPORT(brimsel_lint_call)
+std::size_t BrimselLintCall(const char* candidate, std::size_t candidateSize, const char* installed,
+                            std::size_t installedSize, const char* kind, std::size_t kindSize) {
+    std::string held[3];
+    const report::BatchCall call{Argument(held[0], candidate, candidateSize), Argument(held[1], installed, installedSize),
+                                 Argument(held[2], kind, kindSize)};
+    const std::vector<std::string> files = {"<call>"};
+    report::Linter linter(files);
+    std::vector<report::Finding> findings;
+    const report::TextSpot spot{1, 1, {}};
+    linter.Call(call, report::CallSpots{spot, spot, spot}, 0, findings);
+    std::string out = "[";
+    for (const report::Finding& finding : findings) {
+        if (out.size() > 1) out += ',';
+        AppendPlacedFinding(out, finding);
+    }
+    out += ']';
+    return Give(std::move(out));
+}
+
+// `brimsel batch --json` over a catalogue, line by line: {"status":N,"answers":[...]}, each answer the
+// object of one line, a line that is no call answered by its refusal.
 BRIMSEL_WASM_EXPORT(brimsel_batch) std::size_t BrimselBatch(const char* catalogue, std::size_t size) {
-    ConsoleReset(std::string_view(catalogue, size));
-    cli::BatchOptions options;
-    options.json = true;
-    const int status = cli::RunBatch(stdin, stdout, stderr, options);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return Give(RunJson(status));
+    std::string out = "{\"answers\":[";
+    bool refused = false;
+    std::string line;
+    report::ForEachLine(std::string_view(catalogue, size), [&](char* text, std::size_t length, std::uint64_t number) {
+        line.clear();
+        report::BatchCall call;
+        const report::LineFault fault = report::ReadBatchLine(text, length, call);
+        if (fault.why != nullptr) {
+            refused = true;
+            cli::AppendRefusal(line, true, number, cli::kMalformedLine, report::LineFaultWords(fault));
+        } else {
+            cli::AppendJsonAnswer(line, number, call, Versioncheck(call.candidate, call.installed, call.kind));
+        }
+        line.pop_back();  // its newline
+        if (out.back() != '[') out += ',';
+        out += line;
+    });
+    out += "],\"status\":";
+    out += refused ? "65" : "0";
+    out += '}';
+    return Give(std::move(out));
 }
 
-// `brimsel lint --json [--kind KIND]` with the catalogue as its standard input; a null kind reads the
-// batch format.
+// `brimsel lint --json [--kind KIND]` over a catalogue, line by line: {"status":N,"findings":[...]}, each
+// finding the object that lint --json writes, the file "<stdin>"; a null kind reads the batch format.
 BRIMSEL_WASM_EXPORT(brimsel_lint)
 std::size_t BrimselLint(const char* catalogue, std::size_t size, const char* kind, std::size_t kindSize) {
-    ConsoleReset(std::string_view(catalogue, size));
-    cli::LintOptions options;
-    options.json = true;
+    const KindEntry* entry = nullptr;
     std::string keyword;
     if (kind != nullptr) {
-        options.kind = FindKind(Argument(keyword, kind, kindSize));
-        if (options.kind == nullptr) return Give(RunJson(-1));
+        entry = FindKind(Argument(keyword, kind, kindSize));
+        if (entry == nullptr) return Give("{\"status\":-1,\"findings\":[]}");
     }
-    const int status = cli::RunLint({}, stdin, stdout, stderr, options);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return Give(RunJson(status));
+    const report::LintedLines linted = report::LintLines(std::string_view(catalogue, size), entry, "<stdin>");
+    std::string out = "{\"findings\":[";
+    bool error = false;
+    std::string one;
+    for (const report::Finding& finding : linted.findings) {
+        error = error || finding.severity == report::Severity::kError;
+        one.clear();
+        report::AppendJsonFinding(one, "<stdin>", finding);
+        one.pop_back();  // its newline
+        if (out.back() != '[') out += ',';
+        out += one;
+    }
+    out += "],\"status\":";
+    out += error ? "65" : linted.findings.empty() ? "0" : "1";
+    out += '}';
+    return Give(std::move(out));
 }
 
 // `brimsel value TEXT`: the digit value and its note, as the tool prints it.

@@ -52,7 +52,7 @@ export interface RecordRead {
   requiredVersion: VersionField;
 }
 
-/** One entry of an installed OPTION or ADD-IN list, cut at "," as the walk cuts it. */
+/** One entry of an installed OPTION or ADD-IN list that the call read, as the walk reached it. */
 export interface Entry {
   /** from 1 */
   position: number;
@@ -60,9 +60,11 @@ export interface Entry {
   at: number;
   text: string;
   size: number;
-  /** whether the walk reached the entry */
+  /** always true: the entries listed are those the walk reached */
   parsed: boolean;
-  /** the fields read; null for an entry never read, or one that did not read */
+  /** how it read: "read", or the reason it did not ("empty-name", ...) */
+  status: string;
+  /** the fields read; null for an entry that did not read */
   record: RecordRead | null;
   deciding: boolean;
 }
@@ -84,9 +86,17 @@ export interface Explanation extends Answer {
   candidate: RecordRead | null;
   /** SYSTEM's installed text */
   installed: RecordRead | null;
-  /** at most the first 1000 entries; entryCount says how many there are */
+  /** the name of the rule that answered, as "system-newer" or "byte-outside" */
+  rule: string;
+  /** the keyword matched, or null */
+  keyword: string | null;
+  /** at most the first 1000 entries that the call read; entriesRead says how many it read */
   entries: Entry[];
+  entriesRead: number;
+  /** the entries read and, where an entry decided, those behind it */
   entryCount: number;
+  /** the entries behind the one where the call ended, never read: where they begin, and how many (null when no entry decided) */
+  unread: { at: number; count: number | null } | null;
   /** the position of the deciding entry, 0 for none */
   decides: number;
   noMatch: boolean;
@@ -108,16 +118,20 @@ export interface Finding {
   /** a hazard of a text that was read, or a line that could not be read */
   severity: 'warning' | 'error';
   name: string;
+  /** the text of the call ("line" for a line that is no call), the entry of an installed list or null, and the byte offset in the text */
+  role: 'candidate' | 'installed' | 'kind' | 'line';
+  entry: number | null;
+  offset: number;
   message: string;
-  /** a fix-it note: the column to edit and what to do there */
-  note?: { column: number; message: string };
+  /** a fix-it note: the column and offset to edit, and what to do there */
+  note?: { column: number; offset: number; message: string };
 }
 
 export interface LintRun {
   /** lint's exit status: 0 clean, 1 warnings, 65 an error (a line that cannot be read) */
   status: number;
   findings: Finding[];
-  /** what lint wrote on standard error, line by line */
+  /** what lint wrote on standard error, line by line: nothing, as a line that cannot be read is a finding */
   errors: string[];
 }
 
@@ -145,6 +159,7 @@ export interface BatchRun {
   /** batch's exit status: 0, or 65 when a line was malformed */
   status: number;
   answers: (BatchAnswer | BatchRefusal)[];
+  /** what batch writes on standard error for each line that is no call */
   errors: string[];
 }
 
@@ -153,9 +168,11 @@ export function batch(catalogue: Text): BatchRun;
 
 export interface CallFinding {
   name: string;
+  severity: 'warning' | 'error';
   message: string;
-  /** the text that the finding names, and the byte offset in it */
+  /** the text that the finding names, the entry of an installed list (or null), and the byte offset in the text */
   in: 'candidate' | 'installed' | 'kind';
+  entry: number | null;
   at: number;
   /** a fix-it note, placed the same way */
   note?: { message: string; in: 'candidate' | 'installed' | 'kind'; at: number };

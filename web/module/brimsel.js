@@ -1,4 +1,5 @@
-// brimsel: Versioncheck, and the words of `brimsel check --explain`, `lint` and `batch`, from brimsel.wasm.
+// brimsel: Versioncheck, and the words of `brimsel check --explain`, `lint` and `batch`, from brimsel.wasm:
+// every answer the report of a call, as JSON with named fields.
 // The module imports nothing; every answer comes from the library's and the command line's own code.
 
 export const RESULT_APPLY = 1;
@@ -116,14 +117,12 @@ function field(raw) {
 
 function record(raw) {
   if (raw === null) return null;
-  const f = raw.fields.map(field);
-  const withState = f.length === 5;
   return {
-    name: f[0],
-    version: { ...f[1], value: raw.values[0] },
-    state: withState ? { ...f[2], on: raw.on } : null,
-    requiredName: f[withState ? 3 : 2],
-    requiredVersion: { ...f[withState ? 4 : 3], value: raw.values[1] },
+    name: field(raw.name),
+    version: { ...field(raw.version), value: raw.version.value },
+    state: raw.state === null ? null : { ...field(raw.state), on: raw.state.on },
+    requiredName: field(raw.requiredName),
+    requiredVersion: { ...field(raw.requiredVersion), value: raw.requiredVersion.value },
   };
 }
 
@@ -131,13 +130,15 @@ function record(raw) {
 export function explain(candidate, installed, kind) {
   const texts = [bytesOf(candidate), bytesOf(installed), bytesOf(kind)];
   const raw = jsonAnswer(call('brimsel_explain', texts));
-  const lines = raw.explanation.replace(/\n$/, '').split('\n');
+  const text = `${raw.name} ${raw.result}\n` + raw.lines.map((line) => `  ${textOfAnswer(line)}\n`).join('');
+  // The entries that the call read, as it read them; those behind the one where it ended are `unread`.
   const entries = raw.entries.map((entry) => ({
     position: entry.position,
     at: entry.at,
     text: textOfAnswer(entry.text),
     size: bytesOfAnswer(entry.text).length,
-    parsed: entry.parsed,
+    parsed: true,
+    status: entry.status,
     record: record(entry.record),
     deciding: entry.position === raw.decides,
   }));
@@ -145,15 +146,19 @@ export function explain(candidate, installed, kind) {
   return {
     result: raw.result,
     name: raw.name,
-    text: raw.explanation,
-    lines,
+    text,
+    lines: text.replace(/\n$/, '').split('\n'),
+    rule: raw.rule,
+    keyword: raw.keyword === null ? null : textOfAnswer(raw.keyword),
     kind: raw.kind,
     mode: raw.mode,
     unknownKind: raw.unknownKind,
     candidate: record(raw.candidate),
     installed: record(raw.installed),
     entries,
-    entryCount: raw.entryCount,
+    entriesRead: raw.entriesRead,
+    entryCount: raw.entriesRead + (raw.unread?.count ?? 0),
+    unread: raw.unread,
     decides: raw.decides,
     noMatch: raw.noMatch,
     nameless: raw.nameless === null ? null : { position: raw.decides, ...raw.nameless },
@@ -162,24 +167,13 @@ export function explain(candidate, installed, kind) {
   };
 }
 
-function jsonLines(text) {
-  return text
-    .split('\n')
-    .filter((line) => line !== '')
-    .map((line) => JSON.parse(line));
-}
-
-function errorLines(text) {
-  return text.split('\n').filter((line) => line !== '');
-}
-
 /** `brimsel batch --json` over a catalogue: each line's answer, and the reports of malformed lines. */
 export function batch(catalogue) {
   const run = jsonAnswer(call('brimsel_batch', [bytesOf(catalogue) ?? new Uint8Array()]));
   // A line that is no call is answered by its refusal, which holds no texts.
-  const answers = jsonLines(run.out).map((line) =>
+  const answers = run.answers.map((line) =>
     line.result === null
-      ? line
+      ? { ...line, error: textOfAnswer(line.error) }
       : {
           ...line,
           candidate: textOfAnswer(line.candidate),
@@ -187,7 +181,9 @@ export function batch(catalogue) {
           kind: textOfAnswer(line.kind),
         },
   );
-  return { status: run.status, answers, errors: errorLines(textOfAnswer(run.err)) };
+  // What batch writes on standard error for each refused line, made from its answer.
+  const errors = answers.filter((line) => line.result === null).map((line) => `brimsel: <stdin>:${line.line}: ${line.error}`);
+  return { status: run.status, answers, errors };
 }
 
 /** `brimsel lint --json [--kind KIND]` over a catalogue, read as standard input ("<stdin>"). */
@@ -195,80 +191,25 @@ export function lint(catalogue, options = {}) {
   const kind = options.kind ?? null;
   const run = jsonAnswer(call('brimsel_lint', [bytesOf(catalogue) ?? new Uint8Array(), bytesOf(kind)]));
   if (run.status < 0) throw new RangeError(`lint: --kind "${kind}" is none of the six keywords`);
-  const findings = jsonLines(run.out).map((finding) => ({
+  const findings = run.findings.map((finding) => ({
     ...finding,
     message: textOfAnswer(finding.message),
     ...(finding.note ? { note: { ...finding.note, message: textOfAnswer(finding.note.message) } } : {}),
   }));
-  return { status: run.status, findings, errors: errorLines(textOfAnswer(run.err)) };
+  return { status: run.status, findings, errors: [] };
 }
 
-// One text as a batch field, and for each of its bytes where it is written in the field (null when
-// every byte is written as itself).
-function batchField(bytes, first) {
-  if (bytes === null) return { written: '\\N', starts: null };
-  // A line that begins with "#" or a byte order mark would be no call.
-  const escapedAt = (byte, i) =>
-    byte === 0x5c || byte === 0x09 || byte === 0x0a || byte === 0x0d || (first && i === 0 && (byte === 0x23 || byte === 0xef));
-  if (!bytes.some(escapedAt)) {
-    let written = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) written += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return { written, starts: null };
-  }
-  const parts = [];
-  const starts = new Uint32Array(bytes.length);
-  let length = 0;
-  bytes.forEach((byte, i) => {
-    starts[i] = length;
-    let part;
-    if (!escapedAt(byte, i)) part = String.fromCharCode(byte);
-    else if (byte === 0x5c) part = '\\\\';
-    else if (byte === 0x09) part = '\\t';
-    else if (byte === 0x0a) part = '\\n';
-    else part = '\\x' + byte.toString(16).toUpperCase().padStart(2, '0');
-    parts.push(part);
-    length += part.length;
-  });
-  return { written: parts.join(''), starts };
-}
-
-const fieldNames = ['candidate', 'installed', 'kind'];
-
-/**
- * lint's findings for one call: the call as one batch line, each finding placed back in its text
- * (`in`, and `at`, the offset of the byte it names).
- */
+/** lint's findings for one call, each placed in the text it names (`in`, and `at`, the offset of its byte). */
 export function lintCall(candidate, installed, kind) {
-  const fields = [candidate, installed, kind].map((text, i) => batchField(bytesOf(text), i === 0));
-  const line = fields.map((f) => f.written).join('\t');
-  const run = jsonAnswer(call('brimsel_lint', [bytesOfAnswer(line), null]));
-  // The text that a column of the line falls in, and the offset of its byte in that text.
-  const place = (column) => {
-    let start = 0;
-    let index = 0;
-    while (index < 2 && column - 1 > start + fields[index].written.length) {
-      start += fields[index].written.length + 1;
-      index += 1;
-    }
-    const offset = column - 1 - start;
-    const { written, starts } = fields[index];
-    if (starts === null) return { in: fieldNames[index], at: offset };
-    if (offset >= written.length) return { in: fieldNames[index], at: starts.length };
-    // The byte whose escape holds the column: the last that starts at or before it.
-    let low = 0;
-    let high = starts.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (starts[middle] <= offset) low = middle + 1;
-      else high = middle;
-    }
-    return { in: fieldNames[index], at: Math.max(0, low - 1) };
-  };
-  return jsonLines(run.out).map((finding) => ({
+  const found = jsonAnswer(call('brimsel_lint_call', [bytesOf(candidate), bytesOf(installed), bytesOf(kind)]));
+  return found.map((finding) => ({
     name: finding.name,
+    severity: finding.severity,
     message: textOfAnswer(finding.message),
-    ...place(finding.column),
-    ...(finding.note ? { note: { message: textOfAnswer(finding.note.message), ...place(finding.note.column) } } : {}),
+    in: finding.in,
+    entry: finding.entry,
+    at: finding.at,
+    ...(finding.note ? { note: { message: textOfAnswer(finding.note.message), in: finding.note.in, at: finding.note.at } } : {}),
   }));
 }
 

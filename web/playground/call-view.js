@@ -123,8 +123,13 @@ function renderEntries(read, explanation, findings) {
     );
   }
   const listed = Math.min(explanation.entries.length, kEntriesShown);
-  if (explanation.entryCount > listed)
-    notes.push(` The list holds ${explanation.entryCount} entries; the first ${listed} are listed.`);
+  if (explanation.entriesRead > listed)
+    notes.push(` The call read ${explanation.entriesRead} entries; the first ${listed} are listed.`);
+  const unread = explanation.unread;
+  if (unread && !(nameless && unread.count !== null)) {
+    const which = unread.count === null ? 'The rest of the list' : unread.count === 1 ? 'The entry behind it' : `The ${unread.count} entries behind it`;
+    notes.push(` ${which}, from offset ${unread.at} on, ${unread.count === 1 ? 'is' : 'are'} never read.`);
+  }
   labelCells($('entries'));
   $('entries-note').hidden = notes.length === 0;
   $('entries-note').replaceChildren(...notes);

@@ -84,9 +84,12 @@ test('explain points at what its lines name', () => {
     [
       [1, 0, 'Bar-1.0', true, false],
       [2, 8, '7', true, true],
-      [3, 10, 'Foo-1.0', false, false],
     ],
   );
+  // The entries behind the deciding one are never read: the report says where they begin and how many.
+  assert.deepEqual(nameless.unread, { at: 10, count: 1 });
+  assert.equal(nameless.entryCount, 3);
+  assert.equal(nameless.rule, 'addin-newer');
   assert.deepEqual(nameless.nameless, { position: 2, from: 10, hidden: 1 });
   assert.equal(nameless.entries[0].record.version.value, 10);
   assert.equal(nameless.entries[1].record.name.at, null);
@@ -115,13 +118,13 @@ test('explain points at what its lines name', () => {
 
   const malformed = brimsel.explain('Foo-1.2', 'Bar-1.0,Foo--1.1,Baz-1.0', 'ADD-IN');
   assert.deepEqual(
-    malformed.entries.map((e) => [e.parsed, e.record === null]),
+    malformed.entries.map((e) => [e.status, e.record === null]),
     [
-      [true, false],
-      [true, true],
-      [false, true],
+      ['read', false],
+      ['empty-version', true],
     ],
   );
+  assert.deepEqual(malformed.unread, { at: 17, count: null });
   assert.equal(brimsel.explain('Foo-1.2', 'Foo-1.1', '').unknownKind, true);
 });
 
@@ -231,7 +234,10 @@ test('texts are cut at a zero byte, null texts count as empty, and megabytes are
   const many = brimsel.explain('Foo-2.0', megabyte, 'ADD-IN');
   assert.equal(many.name, nativeBatch(latin1(`Foo-2.0\t${megabyte}\tADD-IN\n`)).out.split('\t')[1].trim());
   assert.equal(many.entryCount, 1 << 17);
-  assert.equal(many.entries.length, 1000);
+  assert.equal(many.entries.length, 1);
+  const walked = brimsel.explain('Foo-2.0', 'Bar-1.0,'.repeat(1 << 17), 'ADD-IN');
+  assert.equal(walked.entriesRead, 1 << 17);
+  assert.equal(walked.entries.length, 1000);
   const every = Buffer.from(Array.from({ length: 255 }, (_, i) => i + 1));
   for (const kind of ['SYSTEM', 'OPTION', 'ADD-IN', '']) {
     const answer = brimsel.explain(every, every, kind);

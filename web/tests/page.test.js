@@ -424,8 +424,13 @@ test('hostile input: a megabyte, every byte value, a zero byte and an empty kind
   await timed('a megabyte installed list', () => setCall('Foo-2.0', megabyteList, 'ADD-IN'));
   let look = await shown();
   assert.equal(look.result, 'RESULT_APPLY 1');
+  // The first entry decides: the entries behind it are never read, and are named as one range.
+  assert.equal(look.rows.length, 1 + 1);
+  assert.match(look.entriesNote, /The 131071 entries behind it, from offset 8 on, are never read/);
+  await timed('a megabyte installed list walked whole', () => setCall('Foo-2.0', 'Bar-1.0,'.repeat(1 << 17), 'ADD-IN'));
+  look = await shown();
   assert.equal(look.rows.length, 1 + 250);
-  assert.match(look.entriesNote, /The list holds 131072 entries; the first 250 are listed/);
+  assert.match(look.entriesNote, /The call read 131072 entries; the first 250 are listed/);
 
   const megabyteVersion = 'CORE ' + '9'.repeat(1 << 20);
   await timed('a megabyte candidate', () => setCall(megabyteVersion, 'CORE 1.0', 'SYSTEM'));

@@ -38,6 +38,7 @@ public:
 
     // The reader of the steps of the calls to come; null for none.
     void Attach(StepReader* reader) noexcept { reader_ = reader; }
+    StepReader* reader() const noexcept { return reader_; }
 
     // Judges the call as Versioncheck does, filling this report afresh.
     int Judge(const char* candidate, const char* installed, const char* kind) noexcept;

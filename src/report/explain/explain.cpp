@@ -111,9 +111,11 @@ private:
 // The lines of each step as the call takes it; running out of memory leaves the explanation marked short.
 class LineWriter final : public StepReader {
 public:
-    explicit LineWriter(std::vector<std::string>& out) : write_(out) {}
+    // next, when given, reads each step after the lines are written.
+    LineWriter(std::vector<std::string>& out, StepReader* next) : write_(out), next_(next) {}
 
     void Step(const TracedStep& step) noexcept override {
+        if (next_ != nullptr) next_->Step(step);
 #if __cpp_exceptions
         try {
             std::visit(write_, step);
@@ -129,6 +131,7 @@ public:
 
 private:
     Lines write_;
+    StepReader* next_;
     bool whole_ = true;
 };
 
@@ -143,10 +146,11 @@ std::vector<std::string> ExplanationLines(const CallRecord& record) {
 
 Explanation Explain(const char* candidate, const char* installed, const char* kind, CallReport& report) {
     Explanation explanation;
-    LineWriter writer(explanation.lines);
+    StepReader* const reader = report.reader();
+    LineWriter writer(explanation.lines, reader);
     report.Attach(&writer);
     explanation.result = report.Judge(candidate, installed, kind);
-    report.Attach(nullptr);
+    report.Attach(reader);
 #if __cpp_exceptions
     if (!writer.whole()) throw std::bad_alloc();
 #endif

@@ -18,7 +18,8 @@ struct Explanation {
 // Judges the call as Versioncheck does, worded step by step as the call takes it; memory for the lines
 // running out throws std::bad_alloc.
 Explanation Explain(const char* candidate, const char* installed, const char* kind);
-// The same, with the report of the call left in report, for a face that shows its records too.
+// The same, with the report of the call left in report, for a face that shows its records too; a reader
+// attached to the report reads each step as well.
 Explanation Explain(const char* candidate, const char* installed, const char* kind, CallReport& report);
 
 // Each step of a record as a line of words.
