@@ -76,6 +76,28 @@ test('every row of the case file: the module explains in the words of brimsel ch
   assert.ok(compared > 100);
 });
 
+// The module's window is 32 bytes where the native tool's is 64: a traced call tests every byte of a list
+// before it reads a text, so both name the same first failure at every offset.
+test('a refused byte of a list behind a malformed text: the module words it as the native tool does at every offset', () => {
+  const befores = [
+    ['Foo-1.2', 'Bar-1.0,-1.0,'],
+    ['-1.2', 'Bar-1.0,Foo-1.0,'],
+  ];
+  let compared = 0;
+  for (const kind of ['OPTION', 'OPTION_UPDATESCHECK', 'ADD-IN', 'ADD-IN_UPDATESCHECK']) {
+    for (const [candidate, head] of befores) {
+      for (let offset = head.length; offset < 130; offset += 1) {
+        const installed = Buffer.concat([latin1(head + 'Q'.repeat(offset - head.length)), Buffer.from([0xc3, 0xa9])]);
+        const mine = brimsel.explain(latin1(candidate), installed, latin1(kind));
+        assert.equal(mine.text, nativeExplain(latin1(candidate), installed, latin1(kind)).out, `${kind} ${candidate} at ${offset}`);
+        assert.deepEqual(mine.refused, { in: 'installed', at: offset, byte: 0xc3 });
+        compared += 1;
+      }
+    }
+  }
+  assert.ok(compared > 900);
+});
+
 test('explain points at what its lines name', () => {
   const nameless = brimsel.explain('Foo-2.0', 'Bar-1.0,7,Foo-1.0', 'ADD-IN');
   assert.equal(nameless.decides, 2);
