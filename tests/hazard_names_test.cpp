@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command/usage.h"
+#include "support/file_contents.h"
 #include "report/words/messages.h"
 #include "report/words/words.h"
 
@@ -17,13 +18,7 @@ namespace brimsel::cli {
 using namespace brimsel::report;
 namespace {
 
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::Contents;
 
 std::set<std::string> TableNames() {
     std::set<std::string> names;

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "cli/command/usage.h"
+#include "support/file_contents.h"
 #include "entry/kind_table.h"
 
 namespace brimsel {
 namespace {
 
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::Contents;
 
 std::vector<std::string> TableKeywords(bool installOnly) {
     std::vector<std::string> keywords;

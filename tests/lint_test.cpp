@@ -52,6 +52,18 @@ struct HazardCase {
     std::vector<std::string> words;     // parts of the messages
 };
 
+// Each case's findings at their columns, its words in the messages, and the exit status they give.
+void ExpectFindings(const std::vector<HazardCase>& cases) {
+    for (const HazardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LintOutput run = LintOn(c.input, LintOptions{});
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1);
+        EXPECT_EQ(Found(run.out), c.findings) << run.out;
+        for (const std::string& word : c.words) EXPECT_NE(run.out.find(word), std::string::npos) << word << "\n" << run.out;
+    }
+}
+
 TEST(LintTest, FindsEachHazardAtItsColumn) {
     const std::vector<HazardCase> cases = {
         {"release order: 2.10.3 counts 2103, below 2.9.12",
@@ -145,14 +157,7 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          "OPTA-1.20=ON&CORE 2.50\tOPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00\tOPTION\n",
          {}, {}},
     };
-    for (const HazardCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const LintOutput run = LintOn(c.input, LintOptions{});
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1);
-        EXPECT_EQ(Found(run.out), c.findings) << run.out;
-        for (const std::string& word : c.words) EXPECT_NE(run.out.find(word), std::string::npos) << word << "\n" << run.out;
-    }
+    ExpectFindings(cases);
 }
 
 // A finding flags only a text that the call reads and a value that it compares; where the call does not read
@@ -201,14 +206,7 @@ TEST(LintTest, FlagsOnlyWhatTheCallReadsAndCompares) {
          {"the name before the first \"-\" is empty", "the version after the name is empty, as two \"-\" stand in a row",
           "the requirement part holds only spaces"}},
     };
-    for (const HazardCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const LintOutput run = LintOn(c.input, LintOptions{});
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1);
-        EXPECT_EQ(Found(run.out), c.findings) << run.out;
-        for (const std::string& word : c.words) EXPECT_NE(run.out.find(word), std::string::npos) << word << "\n" << run.out;
-    }
+    ExpectFindings(cases);
 }
 
 TEST(LintTest, WithAKindASpaceForDashIsFlaggedInTextsOfAnotherKind) {
