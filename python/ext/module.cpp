@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -254,14 +255,15 @@ void Rewind(Arena& arena) {
 void FreeArena(Arena& arena) {
     for (Chunk* chunk = arena.first; chunk != nullptr;) {
         Chunk* next = chunk->next;
-        PyMem_RawFree(chunk);
+        std::free(chunk);
         chunk = next;
     }
     arena = Arena{};
 }
 
 // A zero-terminated copy of the text in copy (nullptr for a null text); false when no memory is left.
-// PyMem_RawMalloc needs no lock.
+// Helper threads call it while the calling thread holds the interpreter's lock, so it takes the C allocator's
+// memory: Python's raw allocator may be hooked (tracemalloc's hook takes the lock) and would wait forever.
 bool Keep(Arena& arena, const Text& text, const char*& copy) {
     copy = nullptr;
     if (text.bytes == nullptr) return true;
@@ -271,7 +273,7 @@ bool Keep(Arena& arena, const Text& text, const char*& copy) {
         Chunk* next = chunk == nullptr ? arena.first : chunk->next;
         if (next == nullptr || next->capacity <= size) {
             const std::size_t capacity = std::max(kChunkBytes, size + 1);
-            void* memory = PyMem_RawMalloc(sizeof(Chunk) + capacity);
+            void* memory = std::malloc(sizeof(Chunk) + capacity);
             if (memory == nullptr) return false;
             Chunk* made = new (memory) Chunk{next, capacity, 0};
             (chunk == nullptr ? arena.first : chunk->next) = made;

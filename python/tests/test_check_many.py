@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -300,3 +302,17 @@ def test_other_python_threads_run_meanwhile():
         done.set()
         ticker.join()
     assert during > 5
+
+
+@pytest.mark.parametrize("threads", [2, 4, 8])
+def test_returns_under_tracemalloc(threads):
+    # tracemalloc hooks Python's allocators, and its hook takes the interpreter's lock, which the calling
+    # thread holds while the other threads copy rows: those threads must take no memory from Python.
+    script = (
+        "import brimsel, sys\n"
+        "rows = ['CORE 1.%d' % (i % 1000) for i in range(300000)]\n"
+        f"answers = brimsel.check_many(rows, 'CORE 1.0', 'SYSTEM', threads={threads})\n"
+        "sys.exit(0 if len(answers) == len(rows) and answers[5] == 1 else 3)\n"
+    )
+    done = subprocess.run([sys.executable, "-P", "-X", "tracemalloc", "-c", script], capture_output=True, timeout=60)
+    assert done.returncode == 0, done.stderr.decode()
