@@ -2,9 +2,7 @@
 // the JavaScript module's types and the page.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -24,30 +22,40 @@ std::vector<std::string> TableKeywords(bool installOnly) {
     return keywords;
 }
 
-std::vector<std::string> AllMatches(const std::string& text, const std::regex& pattern) {
+// Each text between an opening and a closing delimiter, in order, within text.
+std::vector<std::string> Between(std::string_view text, std::string_view open, std::string_view close) {
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
+    for (std::size_t at = text.find(open); at != std::string_view::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find(close, at);
+        if (end == std::string_view::npos) break;
+        found.emplace_back(text.substr(at, end - at));
+        at = end + close.size();
+    }
     return found;
+}
+
+// The text after start up to end, or empty when start is not there.
+std::string After(std::string_view text, std::string_view start, std::string_view end) {
+    const std::size_t at = text.find(start);
+    if (at == std::string_view::npos) return {};
+    const std::size_t from = at + start.size();
+    return std::string(text.substr(from, text.find(end, from) - from));
 }
 
 TEST(KeywordListsTest, EachFaceListsTheKindTable) {
     const std::string doc = BRIMSEL_DOC_DIR;
     const std::string completion = Contents(doc + "/brimsel.bash");
-    const std::smatch kinds = [&] {
-        std::smatch match;
-        std::regex_search(completion, match, std::regex(R"(local kinds=\$'([^']*)')"));
-        return match;
-    }();
+    const std::string kinds = After(completion, "local kinds=$'", "'");
     ASSERT_FALSE(kinds.empty()) << "no kinds in the completion";
     std::string expected;
     for (const std::string& keyword : TableKeywords(false)) expected += (expected.empty() ? "" : "\\n") + keyword;
-    EXPECT_EQ(kinds[1].str(), expected);
+    EXPECT_EQ(kinds, expected);
 
     const std::string types = Contents(doc + "/../web/module/brimsel.d.ts");
-    std::smatch kindName;
-    ASSERT_TRUE(std::regex_search(types, kindName, std::regex(R"(export type KindName = ([^;]*);)")));
-    EXPECT_EQ(AllMatches(kindName[1].str(), std::regex("'([^']*)'")), TableKeywords(true));
+    const std::string kindName = After(types, "export type KindName = ", ";");
+    ASSERT_FALSE(kindName.empty()) << "no KindName in the module's types";
+    EXPECT_EQ(Between(kindName, "'", "'"), TableKeywords(true));
 
     // The usage names the install keywords, and the suffix of update-check mode.
     const std::string usage = std::string(cli::kCommands[0].text);
@@ -56,7 +64,8 @@ TEST(KeywordListsTest, EachFaceListsTheKindTable) {
 
     // The page offers each keyword, in the table's order, and no other (an empty value is no keyword).
     const std::string page = Contents(doc + "/../web/playground/index.html");
-    const std::vector<std::string> offered = AllMatches(page, std::regex(R"re(<option value="([^"]+)")re"));
+    std::vector<std::string> offered = Between(page, "<option value=\"", "\"");
+    std::erase(offered, std::string());
     EXPECT_EQ(offered, TableKeywords(false));
 }
 
