@@ -451,11 +451,14 @@ void Linter::ReadCandidate(const KindEntry& kind, const char* text, const Traced
     const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
     const TracedAnswer* answer = reading.answer();
     if (answer == nullptr) return;
-    const std::string answers =
-        call == nullptr ? Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}})
-                        : Word(Step::kNotRead, {{"reading", ResultWords(read)},
-                                                {"why", Word(call->rule, {{"mode", Word(call->mode)}})},
-                                                {"result", ResultWords(result)}});
+    // Worded in statements of their own: GCC ends the lists of a conditional's two arms wrongly on a throw.
+    std::string answers;
+    if (call == nullptr) {
+        answers = Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
+    } else {
+        const std::string why = Word(call->rule, {{"mode", Word(call->mode)}});
+        answers = Word(Step::kNotRead, {{"reading", ResultWords(read)}, {"why", why}, {"result", ResultWords(result)}});
+    }
     const TracedText* candidate = reading.candidate();
     if (candidate == nullptr) {
         if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers));
