@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brimsel.h"
 #include "report/call/call_record.h"
+#include "report/explain/explain.h"
+#include "report/lint/lint_call.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "shared/mode.h"
@@ -151,6 +154,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         brimsel::report::CallRecord record;
         const int traced = brimsel::Judge(call.Candidate(), call.Installed(), call.Kind(), &record);
         if (traced != got) Fail("a trace never changes the answer", call, traced);
+    }
+
+    // The faces' report: the explanation answers the same and ends in its one rule; each finding states the
+    // call's answer and lies within the text it names.
+    {
+        const brimsel::report::Explanation explanation = brimsel::report::Explain(call.Candidate(), call.Installed(), call.Kind());
+        if (explanation.result != got) Fail("an explanation answers as the call does", call, explanation.result);
+        if (explanation.lines.empty() || explanation.lines.back().rfind("rule: ", 0) != 0)
+            Fail("an explanation ends in its rule", call, got);
+        const std::vector<std::string> files = {"<fuzz>"};
+        brimsel::report::Linter linter(files);
+        std::vector<brimsel::report::Finding> findings;
+        const brimsel::report::TextSpot spot{1, 1, {}};
+        linter.Call(brimsel::report::BatchCall{call.Candidate(), call.Installed(), call.Kind()},
+                    brimsel::report::CallSpots{spot, spot, spot}, 0, findings);
+        for (const brimsel::report::Finding& finding : findings) {
+            if (finding.callAnswer && *finding.callAnswer != got) Fail("a finding states the call's answer", call, got);
+            const std::size_t size = finding.text == brimsel::report::FindingText::kCandidate   ? call.candidate.size()
+                                     : finding.text == brimsel::report::FindingText::kInstalled ? call.installed.size()
+                                                                                                 : call.kind.size();
+            if (finding.offset > size || (!finding.note.empty() && finding.noteOffset > size))
+                Fail("a finding lies within the text it names", call, got);
+        }
     }
 
     // A null text answers like an empty one.
