@@ -452,18 +452,19 @@ inline bool RowText(const Block& block, char* const* buffers, int k, Py_ssize_t 
                 text = "";
                 return true;
             }
-            if (item[width - 1] == 0) {
+            // Read once, into the thread's own buffer: every later read is of that copy, bounded by the row's
+            // width, whatever another thread writes into the array meanwhile.
+            const std::size_t size = static_cast<std::size_t>(width);
+            char* copy = buffers[k];
+            std::memcpy(copy, item, size);
+            copy[size] = 0;
+            if (const void* zero = std::memchr(copy, 0, size); zero != nullptr) {
                 // NumPy drops the zero bytes at the end of a row; one before other bytes is the text's own.
-                const std::size_t length = std::strlen(item);
-                const std::size_t rest = static_cast<std::size_t>(width) - length - 1;
-                if (rest > 0 && std::memcmp(item + length + 1, block.zeros, rest) != 0) return false;
-                text = item;
-                return true;
+                const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(zero) - copy);
+                const std::size_t rest = size - length - 1;
+                if (rest > 0 && std::memcmp(copy + length + 1, block.zeros, rest) != 0) return false;
             }
-            if (std::memchr(item, 0, static_cast<std::size_t>(width)) != nullptr) return false;
-            std::memcpy(buffers[k], item, static_cast<std::size_t>(width));
-            buffers[k][width] = 0;
-            text = buffers[k];
+            text = copy;
             return true;
         }
     }
@@ -507,7 +508,9 @@ void RaiseRefused(const Column* columns, Py_ssize_t row) {
         while (width > 0 && item[width - 1] == 0) --width;
         if (RefuseZeroByte(Label{column.name, row}, item, width)) return;
     }
-    PyErr_Format(PyExc_SystemError, "row %zd was refused for no reason", row);
+    // The row held a zero byte before other bytes when it was read, and holds none now.
+    PyErr_Format(PyExc_ValueError, "row %zd held a zero byte before other bytes when it was read, and was changed "
+                 "while check_many read it", row);
 }
 
 // The other threads of a call: started once, each takes part in every step that the calling thread

@@ -316,3 +316,30 @@ def test_returns_under_tracemalloc(threads):
     )
     done = subprocess.run([sys.executable, "-P", "-X", "tracemalloc", "-c", script], capture_output=True, timeout=60)
     assert done.returncode == 0, done.stderr.decode()
+
+
+def test_bytes_rows_rewritten_by_another_thread_are_read_within_their_width():
+    # Racing on one's own array gives answers of either text, or a refused row, but never a read past a row.
+    short = np.array([b"CORE 1.2"] * 200_000, dtype="S16")
+    full = np.array([b"CORE 1.23456789A"] * 200_000, dtype="S16")
+    rows = short.copy()
+    stop = threading.Event()
+
+    def rewrite():
+        while not stop.is_set():
+            rows[:] = full
+            rows[:] = short
+
+    writer = threading.Thread(target=rewrite)
+    writer.start()
+    try:
+        for _ in range(20):
+            try:
+                answers = brimsel.check_many(rows, "CORE 1.0", "SYSTEM", threads=4)
+            except ValueError as refused:
+                assert "zero byte" in str(refused)
+                continue
+            assert set(np.unique(answers)) <= {1}
+    finally:
+        stop.set()
+        writer.join()
