@@ -695,6 +695,9 @@ PyObject* CheckMany(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         } else if (type != nullptr) {
             PyErr_Restore(type, value, traceback);
             failed = true;
+        } else if (PyErr_CheckSignals() < 0) {
+            // Ctrl-C, or another signal's handler raising, ends the call between blocks.
+            failed = true;
         }
     }
     failed = failed || PyErr_Occurred() != nullptr;

@@ -343,3 +343,4 @@ def test_bytes_rows_rewritten_by_another_thread_are_read_within_their_width():
     finally:
         stop.set()
         writer.join()
+
