@@ -20,6 +20,16 @@ esac
 awk '/^Characteristics/{p=1; next} p && /^\t/{print; next} {p=0}' <<<"$headers" | grep -qx $'\tDLL' ||
   fail "the DLL characteristic is not set"
 
+# What a security review reads of the image: ASLR and DEP on both targets, high-entropy ASLR on x64, and
+# NO_SEH on x86, where the DLL has no structured exception handlers and so no SafeSEH table.
+flags="$(awk '/^DllCharacteristics/{p=1; next} p && /^\t\t/{gsub(/\t/, ""); print; next} {p=0}' <<<"$headers")"
+expected_flags=(DYNAMIC_BASE NX_COMPAT)
+[ "$format" = pei-x86-64 ] && expected_flags+=(HIGH_ENTROPY_VA)
+[ "$format" = pei-i386 ] && expected_flags+=(NO_SEH)
+for flag in "${expected_flags[@]}"; do
+  grep -qx "$flag" <<<"$flags" || fail "DllCharacteristics lacks $flag: $(echo $flags)"
+done
+
 # The export directory: its name, its ordinal base, two functions and two names.
 exports="$(awk '/^The Export Tables/{p=1} /^PE File Base Relocations/{p=0} p' <<<"$headers")"
 [ -n "$exports" ] || fail "no export table"
