@@ -131,25 +131,51 @@ function elided(text) {
   return element('span', { class: 'elided' }, `… ${byteLength(text)} bytes not shown …`);
 }
 
-// A text with marks, each {start, end, label, kind, bytes} in characters; a mark inside an earlier one
-// is dropped. A mark longer than two windows shows its start and end; one with bytes set shows each
-// character past ASCII as the escapes of its bytes.
-export function markedText(text, marks) {
+// A text with marks, each {start, end, label, kind, bytes, at} in characters (at, the byte offset that
+// the mark is found by, in bytes); a mark inside an earlier one is dropped. A mark longer than two windows
+// shows its start and end; one with bytes set shows each character past ASCII as the escapes of its bytes.
+// Spans, each {start, end, attributes} in characters, in order and apart, hold their characters and the
+// marks in them, so that a stretch of the text can be pointed at whole; a mark is cut where a span begins
+// or ends. Inside a span, a long stretch shows its start and end too.
+export function markedText(text, marks, spans = [], attributes = {}) {
   const sorted = marks.filter((mark) => mark.start <= text.length).sort((a, b) => a.start - b.start);
-  const out = element('span', { class: 'text' });
+  const out = element('span', { ...attributes, class: 'text' });
   const long = text.length > kShownWhole;
   let at = 0;
-  const gap = (to) => {
+  // What the characters go into: the text, or the span open, which ends at openEnd.
+  let into = out;
+  let openEnd = text.length;
+  let next = 0;
+  const plain = (to) => {
     if (to <= at) return;
-    if (!long || to - at <= 2 * kWindow + 1000) {
-      out.append(visible(text.slice(at, to)));
+    const inSpan = into !== out;
+    if (!long || to - at <= 2 * kWindow + (inSpan ? 40 : 1000)) {
+      into.append(visible(text.slice(at, to)));
     } else {
-      const head = at === 0 ? 1000 : kWindow;
-      out.append(visible(text.slice(at, at + head)));
-      out.append(elided(text.slice(at + head, to - kWindow)));
-      out.append(visible(text.slice(to - kWindow, to)));
+      const head = at === 0 && !inSpan ? 1000 : kWindow;
+      into.append(visible(text.slice(at, at + head)));
+      into.append(elided(text.slice(at + head, to - kWindow)));
+      into.append(visible(text.slice(to - kWindow, to)));
     }
     at = to;
+  };
+  // Goes on to `to`, closing the span that ends on the way and opening those that begin.
+  const gap = (to) => {
+    for (;;) {
+      if (into !== out && at >= openEnd) into = out;
+      while (into === out && next < spans.length && spans[next].start <= at) {
+        const span = spans[next++];
+        if (span.start < at) continue;
+        const made = element('span', span.attributes);
+        out.append(made);
+        if (span.end > at) {
+          into = made;
+          openEnd = span.end;
+        }
+      }
+      if (at >= to) return;
+      plain(Math.min(to, into !== out ? openEnd : next < spans.length ? spans[next].start : to));
+    }
   };
   for (const mark of sorted) {
     if (mark.start < at) continue;
@@ -157,7 +183,8 @@ export function markedText(text, marks) {
     let end = Math.min(text.length, Math.max(mark.end, mark.start + 1));
     // A mark ends after a whole character, not between the halves of a surrogate pair.
     if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end += 1;
-    const made = element('mark', { class: mark.kind, title: mark.label });
+    end = Math.min(end, into !== out ? openEnd : next < spans.length ? Math.max(spans[next].start, mark.start + 1) : end);
+    const made = element('mark', { class: mark.kind, title: mark.label, 'data-at': mark.at });
     if (end <= mark.start) made.append(' ');
     else if (end - mark.start <= 2 * kWindow + 40) made.append((mark.bytes ? escapedBytes : visible)(text.slice(mark.start, end)));
     else
@@ -166,8 +193,8 @@ export function markedText(text, marks) {
         elided(text.slice(mark.start + kWindow, end - kWindow)),
         visible(text.slice(end - kWindow, end)),
       );
-    out.append(made);
-    at = end;
+    into.append(made);
+    at = Math.max(at, end);
   }
   gap(text.length);
   return out;
