@@ -1,6 +1,7 @@
 // The view of one call: its result, the explanation word for word, the texts with lint's findings
 // marked, the entries as the check read them, and the command line that makes the same call.
 import { commandLine } from './command-line.js';
+import { initLines, linesKeys, renderLines, shownLines } from './explanation-lines.js';
 import {
   $,
   byteIndex,
@@ -19,8 +20,6 @@ import {
 const keywords = [...$('kind-choice').options].map((option) => option.value).filter((value) => value !== '');
 
 const kMarksShown = 200;
-const kExplanationShown = 60000;
-const kExplanationTail = 6000;
 const kEntriesShown = 250;
 const kCommandShown = 2000;
 
@@ -70,10 +69,10 @@ function recordCells(record) {
   ];
 }
 
-function entryRow(label, at, text, record, status, rowClass) {
+function entryRow(label, at, text, record, status, rowClass, data) {
   return element(
     'tr',
-    { class: rowClass },
+    { class: rowClass, ...data },
     element('th', { scope: 'row' }, label),
     element('td', {}, at),
     element('td', {}, element('code', {}, shortText(text))),
@@ -87,9 +86,10 @@ function renderEntries(read, explanation, findings) {
   body.replaceChildren();
   $('entries').classList.toggle('no-state', explanation.kind !== 'OPTION');
   const readOrNot = (record) => [record ? 'read' : 'not read', record ? 'read' : 'unread'];
-  body.append(entryRow('Candidate', '—', read.candidate, explanation.candidate, ...readOrNot(explanation.candidate)));
-  if (explanation.kind === 'SYSTEM' || explanation.installed)
-    body.append(entryRow('Installed', '—', read.installed, explanation.installed, ...readOrNot(explanation.installed)));
+  const row = (label, which, record) =>
+    entryRow(label, '—', read[which], record, ...readOrNot(record), { 'data-text': which });
+  body.append(row('Candidate', 'candidate', explanation.candidate));
+  if (explanation.kind === 'SYSTEM' || explanation.installed) body.append(row('Installed', 'installed', explanation.installed));
   const nameless = explanation.nameless;
   for (const entry of explanation.entries.slice(0, kEntriesShown)) {
     let status;
@@ -110,7 +110,8 @@ function renderEntries(read, explanation, findings) {
       status = 'never read';
       rowClass = 'unread';
     }
-    body.append(entryRow(`Entry ${entry.position}`, entry.at, entry.text, entry.record, status, rowClass));
+    const data = { 'data-entry': entry.position };
+    body.append(entryRow(`Entry ${entry.position}`, entry.at, entry.text, entry.record, status, rowClass, data));
   }
   const notes = [];
   if (nameless) {
@@ -135,7 +136,28 @@ function renderEntries(read, explanation, findings) {
   $('entries-note').replaceChildren(...notes);
 }
 
-function renderTexts(read, explanation, findings) {
+// The spans of the installed text that lines of the explanation speak of: entries, by their offsets and
+// sizes as the call read them, and the bytes behind the entry where it ended, never read.
+const kSpansShown = 250;
+
+function installedSpans(text, charAt, explanation, linked) {
+  const spans = explanation.entries
+    .filter((entry) => linked.entries.has(entry.position))
+    .slice(0, kSpansShown)
+    .map((entry) => ({
+      start: charAt(entry.at),
+      end: charAt(entry.at + entry.size),
+      attributes: { class: 'entry-text', 'data-entry': entry.position },
+    }));
+  if (linked.unread && explanation.unread) {
+    const start = charAt(explanation.unread.at);
+    if (spans.length === 0 || spans.at(-1).end <= start)
+      spans.push({ start, end: text.length, attributes: { class: 'unread-text' } });
+  }
+  return spans;
+}
+
+function renderTexts(read, explanation, findings, linked) {
   const list = $('marked-texts');
   list.replaceChildren();
   for (const which of names) {
@@ -151,7 +173,7 @@ function renderTexts(read, explanation, findings) {
         if (finding.name === 'value-cap' && capped) end = charAt(capped.at + capped.size);
         if (finding.name === 'unknown-kind') end = Math.max(start + 1, text.length);
         const label = `${finding.message} [${finding.name}]`;
-        return { start, end, label, kind: finding.name, bytes: finding.name === 'byte-outside-set' };
+        return { start, end, label, kind: finding.name, bytes: finding.name === 'byte-outside-set', at: finding.at };
       });
     // A capped value that the explanation names is marked too where lint finds nothing there, as for a
     // value that the call read but did not compare.
@@ -159,10 +181,11 @@ function renderTexts(read, explanation, findings) {
       if (capped.in !== which || findings.some((f) => f.name === 'value-cap' && f.in === which && f.at === capped.at))
         continue;
       const label = `this version counts as 2147483647, the cap, as brimsel check --explain says [value-cap]`;
-      marks.push({ start: charAt(capped.at), end: charAt(capped.at + capped.size), label, kind: 'value-cap' });
+      marks.push({ start: charAt(capped.at), end: charAt(capped.at + capped.size), label, kind: 'value-cap', at: capped.at });
     }
     const title = { candidate: 'Candidate', installed: 'Installed', kind: 'Kind' }[which];
-    list.append(element('dt', {}, title), element('dd', {}, markedText(text, marks)));
+    const spans = which === 'installed' ? installedSpans(text, charAt, explanation, linked) : [];
+    list.append(element('dt', {}, title), element('dd', {}, markedText(text, marks, spans, { 'data-text': which })));
   }
   focusableIfScrolled(list);
   const items = $('findings');
@@ -238,23 +261,16 @@ export function showFailure(failure) {
   $('failure').textContent = failure === null ? '' : `Not answered: ${failure}`;
 }
 
-let shownExplanation = '';
+// The answer shown, kept for the button that shows the whole explanation.
+let shownCall = null;
 
-// The explanation whole, or for a long one its start and end, with a button that shows it whole.
-function renderExplanation(text, whole = false) {
-  const pre = $('explanation');
+// The explanation whole, or for a long one its start and end, with a button that shows it whole; each
+// line linked to what it speaks of, once that is shown.
+function renderExplanation(explanation, shown, keys) {
+  renderLines($('explanation'), explanation.lines, shown, keys);
   const button = $('explanation-whole');
-  if (text.length <= kExplanationShown || whole) {
-    pre.textContent = text;
-    button.hidden = true;
-    return;
-  }
-  const head = text.slice(0, text.lastIndexOf('\n', kExplanationShown - kExplanationTail) + 1);
-  const tail = text.slice(text.indexOf('\n', text.length - kExplanationTail) + 1);
-  const hidden = text.slice(head.length, text.length - tail.length).split('\n').length - 1;
-  pre.replaceChildren(head, element('span', { class: 'elided' }, `… ${hidden} lines not shown …\n`), tail);
-  button.hidden = false;
-  button.textContent = `Show the whole explanation (${text.length} characters)`;
+  button.hidden = shown.hidden === 0;
+  if (shown.hidden > 0) button.textContent = `Show the whole explanation (${explanation.text.length} characters)`;
 }
 
 // The command line of the call answered, shown whole when it is short; the button copies the current
@@ -281,13 +297,19 @@ export function updateCall(now, reply) {
     return;
   }
   showFailure(null);
-  const { explanation, findings } = reply;
+  shownCall = { now, reply };
+  renderCall(now, reply, false);
+}
+
+function renderCall(now, { explanation, findings }, whole) {
   const read = readTexts(now);
-  shownExplanation = explanation.text;
   resultBadge(explanation.name, explanation.result, $('result'));
-  renderExplanation(explanation.text);
-  renderTexts(read, explanation, findings);
+  // What each line shown speaks of, so that the texts set apart the entries that lines name.
+  const shown = shownLines(explanation.lines, whole);
+  const linked = linesKeys(explanation, shown);
+  renderTexts(read, explanation, findings, linked);
   renderEntries(read, explanation, findings);
+  renderExplanation(explanation, shown, linked.keys);
   renderCommand(read);
 }
 
@@ -304,7 +326,10 @@ export function initCall(changed) {
     changed();
   });
   $('call-form').addEventListener('submit', (event) => event.preventDefault());
-  $('explanation-whole').addEventListener('click', () => renderExplanation(shownExplanation, true));
+  $('explanation-whole').addEventListener('click', () => {
+    if (shownCall) renderCall(shownCall.now, shownCall.reply, true);
+  });
+  initLines($('explanation'));
   $('copy-command').addEventListener('click', async () => {
     const read = readTexts(texts());
     const line = commandLine(read.candidate, read.installed, read.kind);
