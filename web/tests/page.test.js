@@ -224,6 +224,161 @@ test('each kind and mode, nameless entries, refused bytes, capped values and mal
   for (const [name, candidate, installed, kind] of furtherCases) await expectCall(candidate, installed, kind, name);
 });
 
+// What the page sets apart while a line of the explanation is pointed at or focused: in a text, the
+// element, the characters before it and its own; in the entries table, the row.
+async function spokenOf(on = page) {
+  return on.evaluate(() =>
+    [...document.querySelectorAll('.spoken-of')].map((made) => {
+      const dd = made.closest('dd');
+      if (!dd) return { row: made.querySelector('th').textContent, deciding: made.classList.contains('deciding') };
+      const range = document.createRange();
+      range.setStart(dd, 0);
+      range.setEndBefore(made);
+      const kind = [...made.classList].filter((name) => name !== 'spoken-of').join(' ');
+      const text = dd.previousElementSibling.textContent;
+      return { in: text, element: `${made.tagName.toLowerCase()}.${kind}`, before: range.toString(), text: made.textContent };
+    }),
+  );
+}
+
+const escaped = (words) => words.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+const lineOf = (words, on = page) => on.locator('#explanation .line').filter({ hasText: new RegExp(`^${escaped(words)}$`) });
+const ruleLine = (on = page) => on.locator('#explanation .line').filter({ hasText: /^rule: / });
+
+async function pointAt(line, on = page) {
+  assert.equal(await line.count(), 1);
+  await line.hover();
+  const marked = await spokenOf(on);
+  // Away from the explanation, nothing is set apart.
+  await on.hover('#result');
+  assert.deepEqual(await spokenOf(on), [], 'the marks go with the pointer');
+  return marked;
+}
+
+test('a line of the explanation marks the entry, the bytes or the row it speaks of', async () => {
+  await setCall('Foo-1.2', 'Bar-1.0,Foo-1.1,Baz-1.0', 'ADD-IN');
+  assert.deepEqual(await spokenOf(), []);
+  const entry2 = [
+    { in: 'Installed', element: 'span.entry-text', before: 'Bar-1.0,', text: 'Foo-1.1' },
+    { row: 'Entry 2', deciding: true },
+  ];
+  assert.deepEqual(await pointAt(lineOf('entry 2 decides')), entry2, 'entry 2 decides');
+  assert.deepEqual(await pointAt(ruleLine()), entry2, 'the rule: the deciding entry');
+  // Each entry's line, against the native tool's words for the entry.
+  const native = nativeExplain('Foo-1.2', 'Bar-1.0,Foo-1.1,Baz-1.0', 'ADD-IN').out;
+  const parsed = [...native.matchAll(/^ {2}(parsing entry (\d+) "(.*)")$/gm)];
+  assert.equal(parsed.length, 2);
+  for (const [, words, position, text] of parsed) {
+    const marked = await pointAt(lineOf(words));
+    assert.deepEqual(marked.map((m) => m.text ?? m.row), [text, `Entry ${position}`], words);
+    assert.deepEqual(await pointAt(lineOf(lineWith(native, new RegExp(`^entry ${position}: name `)))), marked, `entry ${position}:`);
+  }
+  assert.deepEqual(await pointAt(lineOf('parsing the candidate "Foo-1.2"')), [
+    { in: 'Candidate', element: 'span.text', before: '', text: 'Foo-1.2' },
+    { row: 'Candidate', deciding: false },
+  ]);
+  assert.equal(await lineOf('RESULT_APPLY 1').count(), 0, 'the result line speaks of nothing, and is no link');
+  assert.equal(await page.locator('#explanation .line').count(), native.split('\n').length - 2, 'every other line is');
+
+  // The default call: a nameless entry decides, and the bytes behind it are never read.
+  await setCall('Foo-2.0', 'Bar-1.0,7,Foo-1.0', 'ADD-IN');
+  const nameless = lineWith(nativeExplain('Foo-2.0', 'Bar-1.0,7,Foo-1.0', 'ADD-IN').out, /^entry 2 "7" has no name/);
+  assert.deepEqual(await pointAt(lineOf(nameless)), [
+    { in: 'Installed', element: 'span.entry-text', before: 'Bar-1.0,', text: '7' },
+    { in: 'Installed', element: 'span.unread-text', before: 'Bar-1.0,7,', text: 'Foo-1.0' },
+    { row: 'Entry 2', deciding: true },
+  ]);
+  await lineOf('entry 2 decides').hover();
+  await page.screenshot({ path: path.join(screenshots, 'explanation-line.png'), fullPage: true });
+  await page.hover('#result');
+});
+
+// The one line of an explanation whose words match.
+function lineWith(explanation, words) {
+  const lines = explanation.split('\n').map((line) => line.replace(/^ {2}/, '')).filter((line) => words.test(line));
+  assert.equal(lines.length, 1, String(words));
+  return lines[0];
+}
+
+test('the rule line marks the refused byte, and a capped line the capped version, inside its entry', async () => {
+  await setCall('Foo-1.0', 'Bar-1.0,Foo=1.1', 'ADD-IN');
+  assert.deepEqual(await pointAt(ruleLine()), [
+    { in: 'Installed', element: 'mark.byte-outside-set', before: 'Bar-1.0,Foo', text: '=' },
+  ]);
+  await setCall('CORE 1,2&BASE 99999999999', 'CORE 1.0', 'SYSTEM');
+  assert.deepEqual(await pointAt(ruleLine()), [{ in: 'Candidate', element: 'mark.byte-outside-set', before: 'CORE 1', text: ',' }]);
+
+  const texts = ['OPTA-2.0&CORE 1.0', 'OPTB-1.0,OPTA-1.0&CORE 123456789012', 'OPTION'];
+  await setCall(...texts);
+  const native = nativeExplain(...texts).out;
+  const capped = { in: 'Installed', element: 'mark.value-cap', before: 'OPTB-1.0,OPTA-1.0&CORE ', text: '123456789012' };
+  assert.deepEqual(await pointAt(lineOf(lineWith(native, /^entry 2: required version .* the cap/))), [capped]);
+  // The deciding entry holds the capped mark.
+  const entry2 = [
+    { in: 'Installed', element: 'span.entry-text', before: 'OPTB-1.0,', text: 'OPTA-1.0&CORE 123456789012' },
+    { row: 'Entry 2', deciding: true },
+  ];
+  assert.deepEqual(await pointAt(ruleLine()), entry2);
+  assert.deepEqual(await pointAt(lineOf(lineWith(native, /^entry 2: name /))), entry2, 'the fields line: the entry');
+
+  await setCall('CORE 99999999999&BASE 99999999999', 'BASE 1.0', 'SYSTEM');
+  const both = nativeExplain('CORE 99999999999&BASE 99999999999', 'BASE 1.0', 'SYSTEM').out;
+  assert.deepEqual(await pointAt(lineOf(lineWith(both, /^candidate: version .* the cap/))), [
+    { in: 'Candidate', element: 'mark.value-cap', before: 'CORE ', text: '99999999999' },
+  ]);
+  assert.deepEqual(await pointAt(lineOf(lineWith(both, /^candidate: required version .* the cap/))), [
+    { in: 'Candidate', element: 'mark.value-cap', before: 'CORE 99999999999&BASE ', text: '99999999999' },
+  ]);
+  assert.deepEqual(await pointAt(lineOf(lineWith(both, /^installed: name /))), [
+    { in: 'Installed', element: 'span.text', before: '', text: 'BASE 1.0' },
+    { row: 'Installed', deciding: false },
+  ]);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('a line reached from the keyboard marks what it speaks of, and Enter scrolls to it', async () => {
+  const keys = await newPage({ width: 1280, height: 480 });
+  await open(keys, address);
+  await setCall('Foo-1.2', 'Bar-1.0,Foo-1.1,Baz-1.0', 'ADD-IN', keys);
+  // One line is the explanation's one stop for Tab; the arrow keys go from line to line.
+  assert.equal(await keys.locator('#explanation [tabindex="0"]').count(), 1);
+  await keys.focus('#explanation .line[tabindex="0"]');
+  const lines = await keys.locator('#explanation .line').count();
+  for (let i = 0; i < lines && (await keys.evaluate(() => document.activeElement.textContent)) !== 'entry 2 decides'; i++)
+    await keys.keyboard.press('ArrowDown');
+  assert.equal(await keys.evaluate(() => document.activeElement.textContent), 'entry 2 decides');
+  assert.equal(await keys.locator('#explanation [tabindex="0"]').textContent(), 'entry 2 decides', 'Tab comes back to it');
+  assert.deepEqual(await spokenOf(keys), [
+    { in: 'Installed', element: 'span.entry-text', before: 'Bar-1.0,', text: 'Foo-1.1' },
+    { row: 'Entry 2', deciding: true },
+  ]);
+  const inView = () =>
+    keys.evaluate(() => {
+      const box = document.querySelector('.entry-text.spoken-of').getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= innerHeight;
+    });
+  assert.equal(await inView(), false, 'the entry is out of view while its line is');
+  await keys.keyboard.press('Enter');
+  assert.equal(await inView(), true, 'Enter scrolls the entry into view');
+  assert.equal(await keys.evaluate(() => document.activeElement.textContent), 'entry 2 decides', 'the line keeps the focus');
+  await keys.keyboard.press('ArrowUp');
+  assert.equal(
+    await keys.evaluate(() => document.activeElement.textContent),
+    'entry 2: name "Foo", version "1.1" (11), requires name "", version "0" (0)',
+    'ArrowUp goes to the line before',
+  );
+  await keys.keyboard.press('Shift+Tab');
+  assert.deepEqual(await spokenOf(keys), [], 'leaving the explanation leaves nothing set apart');
+  // An explanation whose lines speak of nothing shown is itself the one stop, as it scrolls.
+  await setCall('', '', 'OPTION', keys);
+  assert.equal(await keys.locator('#explanation .line').count(), 0);
+  assert.equal(await keys.getAttribute('#explanation', 'tabindex'), '0');
+  await setCall('Foo-1.2', 'Foo-1.1', 'ADD-IN', keys);
+  assert.equal(await keys.getAttribute('#explanation', 'tabindex'), null);
+  assert.equal(await keys.locator('#explanation [tabindex="0"]').count(), 1);
+  await keys.close();
+});
+
 test('the result is told by its name, a symbol and a frame, not by colour alone', async () => {
   const seen = new Map();
   for (const [candidate, installed, kind] of [
