@@ -56,16 +56,16 @@ struct ScalarBlocks {
         const std::size_t size = text.size();
         assert(size <= kWindowBytes);
         if (size < kWidth) {
-            visit(LoadUnderWord(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
+            visit(LoadUnderWordLe(at, size), [size](Mask lanes) noexcept { return lanes & LowBits(size); });
             return;
         }
         std::size_t i = 0;
         for (; i + kWidth <= size; i += kWidth)
-            visit(LoadWord(at + i), [i](Mask lanes) noexcept { return lanes << i; });
+            visit(LoadWordLe(at + i), [i](Mask lanes) noexcept { return lanes << i; });
         if (i < size) {
             // The last word, of which the first seen bytes were visited already.
             const std::size_t seen = kWidth - (size - i);
-            visit(LoadWord(at + size - kWidth), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
+            visit(LoadWordLe(at + size - kWidth), [i, seen](Mask lanes) noexcept { return (lanes >> seen) << i; });
         }
     }
 };

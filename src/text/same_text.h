@@ -12,11 +12,11 @@ namespace brimsel {
 inline bool SameText(std::string_view a, std::string_view b) noexcept {
     const std::size_t size = a.size();
     if (size != b.size()) return false;
-    if (size < kWordBytes) return LoadUnderWord(a.data(), size) == LoadUnderWord(b.data(), size);
+    if (size < kWordBytes) return LoadUnderWordLe(a.data(), size) == LoadUnderWordLe(b.data(), size);
     // Up to two words that may overlap; neither reaches past the texts.
     if (size <= 2 * kWordBytes)
-        return LoadWord(a.data()) == LoadWord(b.data()) &&
-               LoadWord(a.data() + size - kWordBytes) == LoadWord(b.data() + size - kWordBytes);
+        return LoadWordLe(a.data()) == LoadWordLe(b.data()) &&
+               LoadWordLe(a.data() + size - kWordBytes) == LoadWordLe(b.data() + size - kWordBytes);
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
 

@@ -1,4 +1,4 @@
-// Word, LoadWord and LoadUnderWord: the scanning word, and a text's bytes read into one.
+// Word, LoadWordLe and LoadUnderWordLe: the scanning word, and a text's bytes read into one, first byte lowest.
 #pragma once
 
 #include <bit>
@@ -10,9 +10,11 @@
 #include "text/mask.h"
 
 // Naming note: every load of the byte engine reads exactly the bytes that its name and arguments give, from any
-// alignment, and none outside them: LoadWord kWordBytes bytes, LoadUnderWord fewer, Sse2Blocks::Load4 and Load8
+// alignment, and none outside them: LoadWordLe kWordBytes bytes, LoadUnderWordLe fewer, Sse2Blocks::Load4 and Load8
 // four and eight, and the unaligned sixteen-byte loads of Sse2Blocks::VisitBlocks sixteen. The caller keeps
 // each inside its text. The one read that may go past a text is named for it: Sse2Blocks::OverReadLength.
+// A word load's name ends in Le: its first byte lands in the lowest lane, little-endian, on every target,
+// big-endian ones included, so that a lane's mask bit is its byte's offset wherever the code runs.
 
 namespace brimsel {
 
@@ -20,7 +22,7 @@ namespace brimsel {
 using Word = Mask;
 inline constexpr std::size_t kWordBytes = sizeof(Word);
 
-inline Word LoadWord(const char* at) noexcept {
+inline Word LoadWordLe(const char* at) noexcept {
     Word word = 0;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&word, at, sizeof word);
@@ -30,8 +32,8 @@ inline Word LoadWord(const char* at) noexcept {
     return word;
 }
 
-// Fewer than kWordBytes bytes laid out as LoadWord does, zero above them.
-inline Word LoadUnderWord(const char* at, std::size_t count) noexcept {
+// Fewer than kWordBytes bytes laid out as LoadWordLe does, zero above them.
+inline Word LoadUnderWordLe(const char* at, std::size_t count) noexcept {
     assert(count < kWordBytes);
     if constexpr (std::endian::native == std::endian::little) {
         // Two overlapping loads of the widest size that fits; the shared bytes are equal in both, so OR keeps them.
