@@ -823,10 +823,8 @@ PyObject* AnswerObject(const brimsel::report::CallReport& report) {
 PyObject* KindObject(const brimsel::report::CallReport& report) {
     const brimsel::report::TracedKind* kind = report.kind();
     if (kind == nullptr) Py_RETURN_NONE;
-    std::string_view family;
-    for (const brimsel::KindEntry& entry : brimsel::kKindTable)
-        if (entry.family == kind->family && entry.mode == brimsel::Mode::kInstall) family = entry.keyword;
-    return Py_BuildValue("{s:N,s:N,s:N}", "keyword", Str(kind->keyword), "kind", Str(family), "mode",
+    return Py_BuildValue("{s:N,s:N,s:N}", "keyword", Str(kind->keyword), "kind", Str(brimsel::report::Word(kind->family)),
+                         "mode",
                          Str(brimsel::report::ModeName(kind->mode)));
 }
 

@@ -154,15 +154,16 @@ public:
         json_ += ",\"record\":";
         AppendRecord(json_, text);
         json_ += '}';
-        capped_.push_back(*text);
+        AppendCapped(capped_, text);
     }
 
     std::string& json() noexcept { return json_; }
-    const std::vector<TracedText>& listed() const noexcept { return capped_; }
+    // The capped versions of the entries listed, comma-separated, for the list of them all.
+    std::string_view capped() const noexcept { return std::string_view(capped_).substr(1); }
 
 private:
     std::string json_ = "[";
-    std::vector<TracedText> capped_;
+    std::string capped_ = "[";
 };
 
 // The explanation of `brimsel check --explain`, its lines and what they point at, from the call's report.
@@ -249,7 +250,10 @@ std::string ExplanationJson(const report::Explanation& explanation, const report
     out += '[';
     AppendCapped(out, call.candidate());
     AppendCapped(out, call.installed());
-    for (const TracedText& entry : entries.listed()) AppendCapped(out, &entry);
+    if (!entries.capped().empty()) {
+        if (out.back() != '[') out += ',';
+        out += entries.capped();
+    }
     out += "]}";
     return out;
 }

@@ -25,18 +25,8 @@ function markedLine(line, findings) {
   return markedText(line, marks);
 }
 
-// batch's reports on standard error, by line: "brimsel: <stdin>:N: why".
-function reports(errors) {
-  const byLine = new Map();
-  for (const error of errors) {
-    const match = /^brimsel: <stdin>:(\d+): (.*)$/.exec(error);
-    if (match) byLine.set(Number(match[1]), match[2]);
-  }
-  return byLine;
-}
-
-// What batch prints for the line: "RESULT\tNAME", and for a refused line "0\tNAME" with its report.
-function answerCell(answer, report) {
+// What batch prints for the line: "RESULT\tNAME", and for a refused line "0\tNAME" with the reason its answer holds.
+function answerCell(answer) {
   if (!answer) return element('td', { class: 'answer none' }, 'no call');
   if (answer.result === null)
     return element(
@@ -45,7 +35,7 @@ function answerCell(answer, report) {
       element('span', { class: 'result-symbol', 'aria-hidden': 'true' }, '⚠'),
       ' ',
       element('span', { class: 'batch-line' }, `0\t${answer.name}`),
-      element('span', { class: 'why' }, report ?? answer.error),
+      element('span', { class: 'why' }, answer.error),
     );
   const result = results[answer.name] ?? results.RESULT_UNKNOWN;
   return element(
@@ -99,7 +89,6 @@ export function updateCatalogue(text, reply) {
   }
   const { batch, lint } = reply;
   const answerOf = new Map(batch.answers.map((answer) => [answer.line, answer]));
-  const reportOf = reports(batch.errors);
   const findingsOf = new Map();
   for (const finding of lint.findings) {
     if (!findingsOf.has(finding.line)) findingsOf.set(finding.line, []);
@@ -119,7 +108,7 @@ export function updateCatalogue(text, reply) {
         { class: findings.length > 0 ? 'has-findings' : undefined },
         element('th', { scope: 'row' }, number),
         element('td', {}, element('code', {}, markedLine(lines[index], findings))),
-        answerCell(answerOf.get(number), reportOf.get(number)),
+        answerCell(answerOf.get(number)),
         element('td', {}, findings.length > 0 ? findingList(findings) : ''),
       ),
     );

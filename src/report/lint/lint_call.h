@@ -54,7 +54,7 @@ public:
 private:
     // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
     // reads after the candidate. Its findings state its answer as that of a call that reads the candidate, and
-    // then the answer of the call at hand when there is one (said: why that call does not read it).
+    // then the answer of the call at hand, when one is given, with why it does not read the candidate.
     void ReadCandidate(const KindEntry& kind, const char* text, const TracedAnswer* call, int result, Place place,
                        std::vector<Finding>& findings);
 
