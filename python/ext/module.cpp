@@ -157,13 +157,19 @@ bool TakeArguments(const char* function, PyObject* const* args, Py_ssize_t posit
     return true;
 }
 
-PyObject* Check(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+// The three texts of one call, (candidate, installed, kind), as a function's arguments; false with an exception set.
+bool TakeCall(const char* function, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, Text (&texts)[3]) {
     static const char* const names[] = {"candidate", "installed", "kind"};
     PyObject* slots[3];
-    if (!TakeArguments("check", args, PyVectorcall_NARGS(nargs), kwnames, names, 3, slots)) return nullptr;
-    Text texts[3];
+    if (!TakeArguments(function, args, PyVectorcall_NARGS(nargs), kwnames, names, 3, slots)) return false;
     for (int k = 0; k < 3; ++k)
-        if (!ReadText(slots[k], Label{names[k]}, true, texts[k])) return nullptr;
+        if (!ReadText(slots[k], Label{names[k]}, true, texts[k])) return false;
+    return true;
+}
+
+PyObject* Check(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    Text texts[3];
+    if (!TakeCall("check", args, nargs, kwnames, texts)) return nullptr;
     return ResultObject(module, Versioncheck(texts[0].bytes, texts[1].bytes, texts[2].bytes));
 }
 
@@ -830,12 +836,8 @@ PyObject* KindObject(const brimsel::report::CallReport& report) {
 
 // (result, lines, records): the explanation of check --explain, line for line, and the report's records.
 PyObject* Explain(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-    static const char* const names[] = {"candidate", "installed", "kind"};
-    PyObject* slots[3];
-    if (!TakeArguments("explain", args, PyVectorcall_NARGS(nargs), kwnames, names, 3, slots)) return nullptr;
     Text texts[3];
-    for (int k = 0; k < 3; ++k)
-        if (!ReadText(slots[k], Label{names[k]}, true, texts[k])) return nullptr;
+    if (!TakeCall("explain", args, nargs, kwnames, texts)) return nullptr;
     brimsel::report::CallReport report;
     brimsel::report::Explanation explanation;
     try {
