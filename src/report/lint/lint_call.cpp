@@ -508,31 +508,22 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
     }
     const Family family = kind->family;
 
-    // The texts the call read, each in the fields that it used.
+    // The texts the call read, each in the fields that it used; one that did not read is malformed.
     const TracedText* candidate = report.candidate();
     const bool candidateRead = candidate != nullptr && candidate->status == ParseStatus::kRead;
-    if (candidate != nullptr && !candidateRead) {
-        findings.push_back(MalformedFinding(*candidate, answers));
+    const auto lintText = [&](const TracedText* text, auto use) {
+        if (text == nullptr) return;
+        if (text->status == ParseStatus::kRead) {
+            TextLint(*text, findings).Fields(family, use());
+            return;
+        }
+        findings.push_back(MalformedFinding(*text, answers));
         stated();
-    } else if (candidateRead) {
-        TextLint(*candidate, findings).Fields(family, CandidateUse(family, report, *candidate));
-    }
-    if (const TracedText* installed = report.installed(); installed != nullptr) {
-        if (installed->status != ParseStatus::kRead) {
-            findings.push_back(MalformedFinding(*installed, answers));
-            stated();
-        } else {
-            TextLint(*installed, findings).Fields(family, InstalledUse(report, candidate));
-        }
-    }
-    if (const TracedText* last = report.lastEntry(); last != nullptr) {
-        if (last->status != ParseStatus::kRead) {
-            findings.push_back(MalformedFinding(*last, answers));
-            stated();
-        } else {
-            TextLint(*last, findings).Fields(family, LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0));
-        }
-    }
+    };
+    lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
+    lintText(report.installed(), [&] { return InstalledUse(report, candidate); });
+    lintText(report.lastEntry(),
+             [&] { return LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0); });
 
     // The byte that the call refused.
     if (answer->rule == Rule::kByteOutside) {
