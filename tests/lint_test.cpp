@@ -76,6 +76,9 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
          "Foo-1.2\t\tADD-IN\nBar-1.0\t\tADD-IN\nFoo-1.2&Base 2\t\tADD-IN\nFoo-1.3\tFoo-1.2\tADD-IN\nFoo-1.2\t\t"
          "ADD-IN\nFoo-1.0\t\tOPTION\n",
          {}, {}},
+        {"a release out of order, met again later, is flagged once",
+         "Foo-1.3\t\tADD-IN\nFoo-1.1\t\tADD-IN\nFoo-1.4\t\tADD-IN\nFoo-1.1\t\tADD-IN\nFoo-1.2\t\tADD-IN\n",
+         {"2:5 release-order", "5:5 release-order"}, {"\"1.2\" counts 12, not above \"1.4\" (14) at <stdin>:3"}},
         {"part layout where the values still rise", "OPTA-1.9=ON\t\tOPTION\nOPTA-1.10=ON\t\tOPTION\n",
          {"2:6 part-layout"}, {"has parts 1.2 digits wide, but \"1.9\" at <stdin>:1 has 1.1"}},
         {"a value at the cap, in the version and the requirement",

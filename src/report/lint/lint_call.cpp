@@ -157,7 +157,7 @@ Finding Placed(FindingText where, std::size_t entry, std::size_t offset, Hazard 
 class TextLint {
 public:
     TextLint(const TracedText& text, std::vector<Finding>& findings)
-        : text_(text), findings_(findings), whose_(LintWhose(text.role, text.entry)) {}
+        : text_(text), findings_(findings) {}
 
     void Fields(Family family, const Use& use) {
         if (use.version) Capped(text_.version, text_.versionValue, Step::kVersionField);
@@ -189,7 +189,7 @@ private:
     void Capped(const TracedField& field, std::int32_t value, Step which) {
         if (!Given(field) || value != kDigitValueMax) return;
         Add(field.offset, Hazard::kValueCap,
-            Word(Step::kLintField, {{"whose", whose_}, {"field", Word(which)}, {"hazard", CappedWords(field.value)}}));
+            Word(Step::kLintField, {{"whose", Whose()}, {"field", Word(which)}, {"hazard", CappedWords(field.value)}}));
     }
 
     void State() {
@@ -197,7 +197,7 @@ private:
         if (!Given(state)) return;
         if (state.value.empty() && ByteAt(state) == '=') {
             Finding& found = Add(state.offset, Hazard::kRepeatedDelimiter,
-                                 Word(Hazard::kRepeatedDelimiter, {{"whose", whose_},
+                                 Word(Hazard::kRepeatedDelimiter, {{"whose", Whose()},
                                                                   {"field", Word(Step::kStateWord)},
                                                                   {"delimiter", QuotedText("=")},
                                                                   {"effect", Word(Step::kReadsAsOff)}}));
@@ -206,7 +206,7 @@ private:
         }
         if (state.value != "ON" && ReadsLikeOn(state.value)) {
             Finding& found = Add(state.offset, Hazard::kOptionState,
-                                 Word(Hazard::kOptionState, {{"whose", whose_}, {"state", QuotedText(state.value)}}));
+                                 Word(Hazard::kOptionState, {{"whose", Whose()}, {"state", QuotedText(state.value)}}));
             Note(found, state.offset, Fix::kWriteOn);
         }
     }
@@ -219,7 +219,7 @@ private:
         const std::size_t space = head.value.rfind(' ');
         if (space == std::string_view::npos || !HasDigit(head.value.substr(space + 1))) return;
         Finding& found = Add(head.offset + space, Hazard::kSpaceForDash,
-                             Word(Hazard::kSpaceForDash, {{"whose", whose_},
+                             Word(Hazard::kSpaceForDash, {{"whose", Whose()},
                                                           {"part", QuotedText(text_.mainPart.value)},
                                                           {"name", QuotedText(text_.name.value)},
                                                           {"version", QuotedText(text_.version.value)}}));
@@ -236,7 +236,7 @@ private:
     void StraySpaceFinding(std::size_t at, Hazard hazard, const TracedField& part, const TracedField& name,
                            const TracedField& version, std::int32_t value) {
         Finding& found = Add(at, hazard,
-                             Word(hazard, {{"whose", whose_},
+                             Word(hazard, {{"whose", Whose()},
                                            {"part", QuotedText(part.value)},
                                            {"name", QuotedText(name.value)},
                                            {"version", QuotedText(version.value)},
@@ -246,7 +246,7 @@ private:
 
     void WithoutDigit(const TracedField& field, Step which, std::string effect) {
         Finding& found = Add(field.offset, Hazard::kVersionWithoutDigit,
-                             Word(Hazard::kVersionWithoutDigit, {{"whose", whose_},
+                             Word(Hazard::kVersionWithoutDigit, {{"whose", Whose()},
                                                                  {"field", Word(which)},
                                                                  {"version", QuotedText(field.value)},
                                                                  {"effect", std::move(effect)}}));
@@ -278,7 +278,7 @@ private:
         if (Given(version) && version.value.empty() && ByteAt(version) == '&') {
             Finding& found = Add(version.offset, Hazard::kRepeatedDelimiter,
                                  Word(Hazard::kRepeatedDelimiter,
-                                      {{"whose", whose_},
+                                      {{"whose", Whose()},
                                        {"field", Word(Step::kRequirementPart)},
                                        {"delimiter", QuotedText("&")},
                                        {"effect", Word(candidate ? Step::kRequirementDropped : Step::kRequirementUnmet)}}));
@@ -288,6 +288,12 @@ private:
         if (Given(version) && text_.requiredValue == 0 && !HasDigit(version.value))
             WithoutDigit(version, Step::kRequiredVersionField,
                          Word(candidate ? Step::kNoRequirementTested : Step::kNoRequirementMet));
+    }
+
+    // Worded only for a finding: most texts have none.
+    const std::string& Whose() {
+        if (whose_.empty()) whose_ = LintWhose(text_.role, text_.entry);
+        return whose_;
     }
 
     const TracedText& text_;
@@ -451,19 +457,17 @@ void Linter::ReadCandidate(const KindEntry& kind, const char* text, const Traced
     const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
     const TracedAnswer* answer = reading.answer();
     if (answer == nullptr) return;
-    // Worded in statements of their own: GCC ends the lists of a conditional's two arms wrongly on a throw.
-    std::string answers;
-    if (call == nullptr) {
-        answers = Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
-    } else {
+    // Worded only for a finding that says it; in statements, as GCC ends a conditional's lists wrongly on a throw.
+    const auto answers = [&] {
+        if (call == nullptr) return Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
         const std::string why = Word(call->rule, {{"mode", Word(call->mode)}});
-        answers = Word(Step::kNotRead, {{"reading", ResultWords(read)}, {"why", why}, {"result", ResultWords(result)}});
-    }
+        return Word(Step::kNotRead, {{"reading", ResultWords(read)}, {"why", why}, {"result", ResultWords(result)}});
+    };
     const TracedText* candidate = reading.candidate();
     if (candidate == nullptr) {
-        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers));
+        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers()));
     } else if (candidate->status != ParseStatus::kRead) {
-        findings.push_back(MalformedFinding(*candidate, answers));
+        findings.push_back(MalformedFinding(*candidate, answers()));
     } else {
         TextLint(*candidate, findings).Fields(kind.family, kEveryField);
         if (HasDigit(candidate->version.value))
@@ -472,10 +476,12 @@ void Linter::ReadCandidate(const KindEntry& kind, const char* text, const Traced
     }
     if (call == nullptr) return;
     // The call at hand does not read the candidate: each finding says both answers.
+    if (findings.size() == before) return;
+    const std::string both = answers();
     for (std::size_t i = before; i < findings.size(); ++i) {
         Finding& finding = findings[i];
         if (finding.hazard != Hazard::kByteOutsideSet && finding.hazard != Hazard::kMalformedText)
-            finding.message += "; " + answers;
+            finding.message += "; " + both;
         finding.callAnswer = result;
     }
 }
@@ -488,14 +494,15 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
     if (entries.failed()) OutOfMemory();
     const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
-    const std::string answers = Word(Step::kCallAnswers, {{"result", ResultWords(result)}});
+    // Worded only for a finding that says it.
+    const auto answers = [result] { return Word(Step::kCallAnswers, {{"result", ResultWords(result)}}); };
     const auto stated = [&] { findings.back().callAnswer = result; };
 
     // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
     const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
     if (kind == nullptr) {
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
-        std::string said = answers;
+        std::string said = answers();
         if (answer->rule != Rule::kUnknownKind)
             said = Word(Step::kKindNotLookedAt, {{"why", Word(answer->rule)}, {"result", ResultWords(result)}});
         findings.push_back(Placed(FindingText::kKind, 0, 0, Hazard::kUnknownKind,
@@ -517,7 +524,7 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
             TextLint(*text, findings).Fields(family, use());
             return;
         }
-        findings.push_back(MalformedFinding(*text, answers));
+        findings.push_back(MalformedFinding(*text, answers()));
         stated();
     };
     lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
@@ -527,7 +534,7 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
 
     // The byte that the call refused.
     if (answer->rule == Rule::kByteOutside) {
-        findings.push_back(ByteFinding(*answer, family, answers));
+        findings.push_back(ByteFinding(*answer, family, answers()));
         stated();
     }
 

@@ -10,8 +10,9 @@
 #include "text/digit_value.h"
 
 namespace brimsel::report {
-std::string PartLayout(std::string_view version) {
-    std::string layout;
+
+void LayoutOf(std::string_view version, std::string& layout) {
+    layout.clear();
     std::size_t run = 0;
     for (std::size_t i = 0; i <= version.size(); ++i) {
         if (i < version.size() && version[i] >= '0' && version[i] <= '9') {
@@ -26,7 +27,7 @@ std::string PartLayout(std::string_view version) {
             layout += std::to_string(run);
         run = 0;
     }
-    return layout.empty() ? "0" : layout;
+    if (layout.empty()) layout.push_back('0');
 }
 
 // Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
@@ -87,41 +88,43 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
     key_ += name;
     const std::uint64_t release = TextHash{}(key_) * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
-    if (!seen_.Insert(release)) return;
     auto found = names_.find(key_);
     const std::int32_t value = DigitValue(version);
     if (found == names_.end()) {
+        unfiled_.push_back(release);
         NameHistory& history = names_[key_];
         history.first = Release{std::string(version), text, value, place};
         history.highest = history.first;
-        history.firstLayout = PartLayout(version);
+        LayoutOf(version, history.firstLayout);
         return;
     }
     NameHistory& history = found->second;
 
-    const std::string kindWords = Word(kind);
-    const std::string nameWords = QuotedText(name);
-    const std::string versionWords = QuotedText(version);
-    const std::string where = Where(history.highest.place);
-    if (value <= history.highest.value)
+    // A release met before is never above the highest since: only one that is not can be a repeat.
+    if (value > history.highest.value) {
+        unfiled_.push_back(release);
+        history.highest.Assign(version, text, value, place);
+    } else {
+        for (const std::uint64_t unfiled : unfiled_) seen_.Insert(unfiled);
+        unfiled_.clear();
+        if (!seen_.Insert(release)) return;
         findings.push_back(AtVersion(place, offset, Hazard::kReleaseOrder,
-                                   Word(Hazard::kReleaseOrder, {{"kind", kindWords},
-                                                                {"name", nameWords},
-                                                                {"version", versionWords},
+                                   Word(Hazard::kReleaseOrder, {{"kind", Word(kind)},
+                                                                {"name", QuotedText(name)},
+                                                                {"version", QuotedText(version)},
                                                                 {"value", std::to_string(value)},
                                                                 {"earlier", QuotedText(history.highest.version)},
                                                                 {"earlier-value", std::to_string(history.highest.value)},
-                                                                {"where", where},
+                                                                {"where", Where(history.highest.place)},
                                                                 {"consequence", Consequence(kind, text, history.highest.text)}})));
-    else
-        history.highest = Release{std::string(version), text, value, place};
-    const std::string layout = PartLayout(version);
-    if (layout != history.firstLayout)
+    }
+    LayoutOf(version, layout_);
+    if (layout_ != history.firstLayout)
         findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,
-                                   Word(Hazard::kPartLayout, {{"kind", kindWords},
-                                                              {"name", nameWords},
-                                                              {"version", versionWords},
-                                                              {"layout", layout},
+                                   Word(Hazard::kPartLayout, {{"kind", Word(kind)},
+                                                              {"name", QuotedText(name)},
+                                                              {"version", QuotedText(version)},
+                                                              {"layout", layout_},
                                                               {"first", QuotedText(history.first.version)},
                                                               {"where", Where(history.first.place)},
                                                               {"first-layout", history.firstLayout}})));

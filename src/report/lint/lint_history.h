@@ -40,6 +40,14 @@ private:
         std::string text;  // the candidate whole, as machines that hold it have it installed
         std::int32_t value = 0;
         Place place;
+
+        // In the strings' own room: a rising catalogue replaces the highest release on every line.
+        void Assign(std::string_view newVersion, const char* newText, std::int32_t newValue, Place newPlace) {
+            version.assign(newVersion);
+            text.assign(newText);
+            value = newValue;
+            place = newPlace;
+        }
     };
 
     struct NameHistory {
@@ -64,10 +72,13 @@ private:
         std::size_t count_ = 0;
     };
     HashSet seen_;
+    // Releases not yet in seen_: a rising catalogue never looks one up, so it need not pay to file them.
+    std::vector<std::uint64_t> unfiled_;
     std::string key_;
+    std::string layout_;
 };
 
-// The widths of a version's runs of digits, dot-separated ("2.10.3" gives "1.2.1").
-std::string PartLayout(std::string_view version);
+// The widths of a version's runs of digits, dot-separated ("2.10.3" gives "1.2.1"), into layout.
+void LayoutOf(std::string_view version, std::string& layout);
 
 }  // namespace brimsel::report
