@@ -51,6 +51,31 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     }
 }
 
+ReleaseHistory::NameHistory& ReleaseHistory::HistoryOf(std::uint64_t hash, bool& made) {
+    if (2 * (histories_.size() + 1) > nameSlots_.size()) {
+        std::vector<NameSlot> old(nameSlots_.size() * 2);
+        old.swap(nameSlots_);
+        const std::size_t mask = nameSlots_.size() - 1;
+        for (const NameSlot& kept : old) {
+            if (kept.index == 0) continue;
+            std::size_t at = static_cast<std::size_t>(kept.hash) & mask;
+            while (nameSlots_[at].index != 0) at = (at + 1) & mask;
+            nameSlots_[at] = kept;
+        }
+    }
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+        NameSlot& slot = nameSlots_[at];
+        if (slot.index == 0) {
+            histories_.emplace_back().key = key_;
+            slot = NameSlot{hash, static_cast<std::uint32_t>(histories_.size())};
+            made = true;
+            return histories_.back();
+        }
+        if (slot.hash == hash && histories_[slot.index - 1].key == key_) return histories_[slot.index - 1];
+    }
+}
+
 std::string ReleaseHistory::Where(const Place& place) const {
     return files_[place.file] + ":" + std::to_string(place.line);
 }
@@ -87,18 +112,18 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
                          std::size_t offset, std::vector<Finding>& findings) {
     key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
     key_ += name;
-    const std::uint64_t release = TextHash{}(key_) * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
-    auto found = names_.find(key_);
+    const std::uint64_t keyHash = TextHash{}(key_);
+    const std::uint64_t release = keyHash * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
     const std::int32_t value = DigitValue(version);
-    if (found == names_.end()) {
+    bool made = false;
+    NameHistory& history = HistoryOf(keyHash, made);
+    if (made) {
         unfiled_.push_back(release);
-        NameHistory& history = names_[key_];
         history.first = Release{std::string(version), text, value, place};
         history.highest = history.first;
         LayoutOf(version, history.firstLayout);
         return;
     }
-    NameHistory& history = found->second;
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
     if (value > history.highest.value) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "report/lint/lint_finding.h"
@@ -51,15 +50,25 @@ private:
     };
 
     struct NameHistory {
+        std::string key;  // the kind's digit, then the name
         Release first;    // its layout of parts is the one the others are held to
         std::string firstLayout;
         Release highest;  // the first release of the highest value
     };
 
+    // The history of a key with this hash, made when there is none.
+    NameHistory& HistoryOf(std::uint64_t hash, bool& made);
+
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
-    std::unordered_map<std::string, NameHistory, TextHash, std::equal_to<>> names_;
+    // Open addressing over the histories by the hash of their keys: one probe a line, and no node to allocate.
+    struct NameSlot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = 0;  // into histories_, plus one; 0 marks a free slot
+    };
+    std::vector<NameHistory> histories_;
+    std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(1 << 10);
     // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
     // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
     class HashSet {

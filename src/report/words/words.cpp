@@ -1,6 +1,10 @@
 // Word: the table's words, each {key} filled in.
 #include "report/words/words.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 #include "report/words/escapes.h"
 #include "entry/kind_table.h"
 #include "text/digit_value.h"
@@ -8,11 +12,29 @@
 namespace brimsel::report {
 namespace {
 
+using Topic = MessageKey::Topic;
+constexpr std::size_t kTopicCount = static_cast<std::size_t>(Topic::kFix) + 1;
+
+// Where each topic's identifiers begin in kSlots.
+constexpr std::array<std::size_t, kTopicCount + 1> kTopicStart = [] {
+    std::array<std::size_t, kTopicCount + 1> start{};
+    for (std::size_t t = 0; t < kTopicCount; ++t)
+        start[t + 1] = start[t] + messages_detail::CountOf(static_cast<Topic>(t));
+    return start;
+}();
+
+// The place of each identifier's message in kMessages, so that a message costs no search.
+constexpr auto kSlots = [] {
+    std::array<std::uint16_t, kTopicStart[kTopicCount]> slots{};
+    for (std::size_t i = 0; i < std::size(kMessages); ++i)
+        slots[kTopicStart[static_cast<std::size_t>(kMessages[i].key.topic)] + kMessages[i].key.id] =
+            static_cast<std::uint16_t>(i);
+    return slots;
+}();
+
 const Message& MessageOf(MessageKey key) noexcept {
-    for (const Message& message : kMessages)
-        if (message.key == key) return message;
-    // Never reached: messages.h holds the table to a message for every key.
-    return kMessages[0];
+    // messages.h holds the table to one message for every key.
+    return kMessages[kSlots[kTopicStart[static_cast<std::size_t>(key.topic)] + key.id]];
 }
 
 }  // namespace
