@@ -409,21 +409,25 @@ LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, 
     // Fields are decoded in place; with escapes, the line as written finds the columns.
     const bool escaped = std::memchr(line, '\\', size) != nullptr;
     if (escaped) written_.assign(line, size);
-    std::uint64_t column[kBatchFields] = {1, 1, 1};
-    std::string_view as[kBatchFields];
-    const char* const end = line + size;
-    const char* start = line;
-    for (std::size_t i = 0; i < kBatchFields && start <= end; ++i) {
-        const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
-        const char* fieldEnd = tab == nullptr ? end : tab;
-        column[i] = static_cast<std::uint64_t>(start - line) + 1;
-        if (escaped) as[i] = std::string_view(written_).substr(column[i] - 1, static_cast<std::size_t>(fieldEnd - start));
-        if (tab == nullptr) break;
-        start = tab + 1;
-    }
     BatchCall call;
     const LineFault fault = ReadBatchLine(line, size, call);
     if (fault.why != nullptr) return fault;
+    std::uint64_t column[kBatchFields] = {1, 1, 1};
+    std::string_view as[kBatchFields];
+    if (!escaped) {
+        // Unescaped fields are decoded where they stand, and none is null, which takes "\N".
+        column[1] = static_cast<std::uint64_t>(call.installed - line) + 1;
+        column[2] = static_cast<std::uint64_t>(call.kind - line) + 1;
+    } else {
+        const std::string_view written = written_;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < kBatchFields; ++i) {
+            const std::size_t tab = std::min(written.find('\t', start), written.size());
+            column[i] = start + 1;
+            as[i] = written.substr(start, tab - start);
+            start = tab + 1;
+        }
+    }
     const std::size_t before = findings.size();
     Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
                          TextSpot{number, column[2], as[2]}},
