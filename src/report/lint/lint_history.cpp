@@ -30,6 +30,33 @@ void LayoutOf(std::string_view version, std::string& layout) {
     if (layout.empty()) layout.push_back('0');
 }
 
+namespace {
+
+// Whether the version's runs of digits have the widths that layout, as LayoutOf writes it, names.
+bool HasLayout(std::string_view version, std::string_view layout) noexcept {
+    std::size_t at = 0;  // in layout
+    std::size_t run = 0;
+    for (std::size_t i = 0; i <= version.size(); ++i) {
+        if (i < version.size() && version[i] >= '0' && version[i] <= '9') {
+            ++run;
+            continue;
+        }
+        if (run == 0) continue;
+        if (at != 0) {
+            if (at >= layout.size() || layout[at] != '.') return false;
+            ++at;
+        }
+        std::size_t width = 0;
+        const std::size_t begin = at;
+        while (at < layout.size() && layout[at] >= '0' && layout[at] <= '9') width = width * 10 + (layout[at++] - '0');
+        if (at == begin || width != run) return false;
+        run = 0;
+    }
+    return at == layout.size();
+}
+
+}  // namespace
+
 // Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
 bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     if (hash == 0) hash = 1;
@@ -143,16 +170,16 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
                                                                 {"where", Where(history.highest.place)},
                                                                 {"consequence", Consequence(kind, text, history.highest.text)}})));
     }
+    if (HasLayout(version, history.firstLayout)) return;
     LayoutOf(version, layout_);
-    if (layout_ != history.firstLayout)
-        findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,
-                                   Word(Hazard::kPartLayout, {{"kind", Word(kind)},
-                                                              {"name", QuotedText(name)},
-                                                              {"version", QuotedText(version)},
-                                                              {"layout", layout_},
-                                                              {"first", QuotedText(history.first.version)},
-                                                              {"where", Where(history.first.place)},
-                                                              {"first-layout", history.firstLayout}})));
+    findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,
+                                 Word(Hazard::kPartLayout, {{"kind", Word(kind)},
+                                                            {"name", QuotedText(name)},
+                                                            {"version", QuotedText(version)},
+                                                            {"layout", layout_},
+                                                            {"first", QuotedText(history.first.version)},
+                                                            {"where", Where(history.first.place)},
+                                                            {"first-layout", history.firstLayout}})));
 }
 
 }  // namespace brimsel::report
