@@ -38,6 +38,26 @@ bool Given(const TracedField& field) noexcept { return field.offset != TracedFie
 
 std::string ResultWords(int result) { return std::string(ResultName(result)); }
 
+// What a call that reads the candidate answers, and what the call at hand answers without reading it.
+std::string NotReadWords(const NotRead& notRead) {
+    const std::string why = Word(notRead.rule, {{"mode", Word(notRead.mode)}});
+    return Word(Step::kNotRead,
+                {{"reading", ResultWords(notRead.read)}, {"why", why}, {"result", ResultWords(notRead.result)}});
+}
+
+// A finding of a candidate that the call at hand does not read says both answers.
+void SayBothAnswers(Finding& finding, const NotRead& notRead, const std::string& both) {
+    if (finding.hazard != Hazard::kByteOutsideSet && finding.hazard != Hazard::kMalformedText)
+        finding.message += "; " + both;
+    finding.callAnswer = notRead.result;
+}
+
+// A line's findings from `from` on, in the order of their columns.
+void SortByColumn(std::vector<Finding>& findings, std::size_t from) {
+    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(from), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.column < b.column; });
+}
+
 // "the candidate", "the installed text" or "installed entry N", as lint names a text.
 std::string LintWhose(TextRole role, std::size_t entry) {
     if (role == TextRole::kEntry) return Word(Step::kInstalledEntry, {{"n", std::to_string(entry)}});
@@ -392,7 +412,7 @@ std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept {
     return spot.column + (spot.written.empty() ? offset : WrittenOffset(spot.written, offset));
 }
 
-void Linter::PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots) {
+void CallLinter::PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots) {
     for (std::size_t i = from; i < findings.size(); ++i) {
         Finding& finding = findings[i];
         const TextSpot& spot = finding.text == FindingText::kCandidate   ? spots.candidate
@@ -404,8 +424,9 @@ void Linter::PlaceInLine(std::vector<Finding>& findings, std::size_t from, const
     }
 }
 
-LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                            std::vector<Finding>& findings) {
+LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                                std::vector<Finding>& findings, std::optional<MetRelease>& release) {
+    release.reset();
     // Fields are decoded in place; with escapes, the line as written finds the columns.
     const bool escaped = std::memchr(line, '\\', size) != nullptr;
     if (escaped) written_.assign(line, size);
@@ -431,41 +452,40 @@ LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, 
     const std::size_t before = findings.size();
     Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
                          TextSpot{number, column[2], as[2]}},
-         file, findings);
-    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(before), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.column < b.column; });
+         file, findings, release);
+    SortByColumn(findings, before);
     return fault;
 }
 
-bool Linter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                      std::vector<Finding>& findings, std::size_t& zeroAt) {
+bool CallLinter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                          std::vector<Finding>& findings, std::optional<MetRelease>& release, std::size_t& zeroAt) {
+    release.reset();
     if (const void* zero = std::memchr(line, '\0', size); zero != nullptr) {
         zeroAt = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
         return false;
     }
     line[size] = '\0';
     const std::size_t before = findings.size();
-    ReadCandidate(kind, line, nullptr, 0, Place{file, number}, findings);
+    ReadCandidate(kind, line, std::nullopt, Place{file, number}, findings, release);
     const TextSpot spot{number, 1, {}};
     PlaceInLine(findings, before, CallSpots{spot, spot, spot});
-    std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(before), findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.column < b.column; });
+    if (release) release->column = ColumnOf(spot, release->offset);
+    SortByColumn(findings, before);
     return true;
 }
 
-void Linter::ReadCandidate(const KindEntry& kind, const char* text, const TracedAnswer* call, int result,
-                           Place place, std::vector<Finding>& findings) {
+void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead,
+                               Place place, std::vector<Finding>& findings, std::optional<MetRelease>& release) {
     const std::size_t before = findings.size();
     CallReport reading;
     // The keyword comes from the library's kind table, whose texts end in a zero.
     const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
     const TracedAnswer* answer = reading.answer();
     if (answer == nullptr) return;
-    // Worded only for a finding that says it; in statements, as GCC ends a conditional's lists wrongly on a throw.
+    std::optional<NotRead> notReading = notRead;
+    if (notReading) notReading->read = read;
     const auto answers = [&] {
-        if (call == nullptr) return Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
-        const std::string why = Word(call->rule, {{"mode", Word(call->mode)}});
-        return Word(Step::kNotRead, {{"reading", ResultWords(read)}, {"why", why}, {"result", ResultWords(result)}});
+        return notReading ? NotReadWords(*notReading) : Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
     };
     const TracedText* candidate = reading.candidate();
     if (candidate == nullptr) {
@@ -475,22 +495,18 @@ void Linter::ReadCandidate(const KindEntry& kind, const char* text, const Traced
     } else {
         TextLint(*candidate, findings).Fields(kind.family, kEveryField);
         if (HasDigit(candidate->version.value))
-            history_.Add(kind.family, candidate->name.value, candidate->version.value, text, place,
-                         Given(candidate->version) ? candidate->version.offset : 0, findings);
+            release = MetRelease{kind.family, candidate->name.value, candidate->version.value, text, place,
+                                 Given(candidate->version) ? candidate->version.offset : 0, 0, notReading};
     }
-    if (call == nullptr) return;
+    if (!notReading || findings.size() == before) return;
     // The call at hand does not read the candidate: each finding says both answers.
-    if (findings.size() == before) return;
     const std::string both = answers();
-    for (std::size_t i = before; i < findings.size(); ++i) {
-        Finding& finding = findings[i];
-        if (finding.hazard != Hazard::kByteOutsideSet && finding.hazard != Hazard::kMalformedText)
-            finding.message += "; " + both;
-        finding.callAnswer = result;
-    }
+    for (std::size_t i = before; i < findings.size(); ++i) SayBothAnswers(findings[i], *notReading, both);
 }
 
-void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings) {
+void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+                      std::optional<MetRelease>& release) {
+    release.reset();
     const std::size_t first = findings.size();
     EntryLint entries(findings);
     CallReport report(&entries);
@@ -554,13 +570,52 @@ void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t fil
     // A candidate that this call did not read, as nothing is installed, is read as a call that reads it.
     const Place place{file, spots.candidate.line};
     if (candidate == nullptr && answer->rule == Rule::kNothingInstalled) {
-        ReadCandidate(*kind, call.candidate, answer, result, place, findings);
+        ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, release);
     } else if (candidateRead && HasDigit(candidate->version.value)) {
-        // The candidate's release, in the history of its name; a version without a digit is flagged already.
-        history_.Add(family, candidate->name.value, candidate->version.value, call.candidate, place,
-                     Given(candidate->version) ? candidate->version.offset : 0, findings);
+        // The candidate's release, for the history of its name; a version without a digit is flagged already.
+        release = MetRelease{family, candidate->name.value, candidate->version.value, call.candidate, place,
+                             Given(candidate->version) ? candidate->version.offset : 0, 0, std::nullopt};
     }
     PlaceInLine(findings, first, spots);
+    if (release) release->column = ColumnOf(spots.candidate, release->offset);
+}
+
+void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
+                 std::size_t lineFindings) {
+    const std::size_t before = findings.size();
+    history.Add(release.kind, release.name, release.version, release.text, release.place, release.offset, findings);
+    if (findings.size() == before) return;
+    for (std::size_t i = before; i < findings.size(); ++i) {
+        findings[i].line = release.place.line;
+        findings[i].column = release.column;
+    }
+    if (release.notRead) {
+        const std::string both = NotReadWords(*release.notRead);
+        for (std::size_t i = before; i < findings.size(); ++i) SayBothAnswers(findings[i], *release.notRead, both);
+    }
+    SortByColumn(findings, lineFindings);
+}
+
+LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                            std::vector<Finding>& findings) {
+    const std::size_t before = findings.size();
+    const LineFault fault = calls_.BatchLine(line, size, number, file, findings, release_);
+    if (release_) FileRelease(history_, *release_, findings, before);
+    return fault;
+}
+
+void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings) {
+    const std::size_t before = findings.size();
+    calls_.Call(call, spots, file, findings, release_);
+    if (release_) FileRelease(history_, *release_, findings, before);
+}
+
+bool Linter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                      std::vector<Finding>& findings, std::size_t& zeroAt) {
+    const std::size_t before = findings.size();
+    if (!calls_.KindLine(kind, line, size, number, file, findings, release_, zeroAt)) return false;
+    if (release_) FileRelease(history_, *release_, findings, before);
+    return true;
 }
 
 Finding Unreadable(std::uint64_t number, const LineFault& fault) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,36 +34,82 @@ struct CallSpots {
     TextSpot kind;
 };
 
-class Linter {
-public:
-    // files names the inputs by index, for the messages that point to an earlier line.
-    explicit Linter(const std::vector<std::string>& files) : history_(files) {}
+// A call that does not read its candidate, as nothing is installed: what a call that reads it answers
+// (`read`), and what the call at hand answers, and why.
+struct NotRead {
+    int read = 0;
+    Rule rule = Rule::kNothingInstalled;
+    Mode mode = Mode::kInstall;
+    int result = 0;
+};
 
-    // A batch line of file `file`, decoded in place (line[size] may be written): its findings in the order of
-    // their columns, or the fault that makes it no call. Every answer a finding states is that call's.
+// A candidate's release as a line's call read it, to be filed in the release history in the order of the
+// lines; its texts point into the line, which must outlive it.
+struct MetRelease {
+    Family kind = Family::kSystem;
+    std::string_view name;
+    std::string_view version;
+    const char* text = nullptr;  // the candidate whole
+    Place place;
+    std::size_t offset = 0;      // of the version in the candidate
+    std::uint64_t column = 0;    // of that offset in the line
+    // When the call at hand does not read the candidate: what it answers, and why.
+    std::optional<NotRead> notRead;
+};
+
+// The findings of each line that depend on that line alone: a line's call and the hazards it shows.
+// Lines may be linted in any order, each by a CallLinter of its own thread; their releases are then filed
+// in the order of the lines.
+class CallLinter {
+public:
+    // A batch line, decoded in place (line[size] may be written): its findings in the order of their columns,
+    // or the fault that makes it no call. Every answer a finding states is that call's.
     LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                        std::vector<Finding>& findings);
+                        std::vector<Finding>& findings, std::optional<MetRelease>& release);
 
     // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
     // line that holds a zero byte, at zeroAt, where a text would end.
     bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                  std::vector<Finding>& findings, std::size_t& zeroAt);
+                  std::vector<Finding>& findings, std::optional<MetRelease>& release, std::size_t& zeroAt);
 
     // The findings of a call whose texts lie in its line as spots say.
-    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
+    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+              std::optional<MetRelease>& release);
 
 private:
     // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
     // reads after the candidate. Its findings state its answer as that of a call that reads the candidate, and
     // then the answer of the call at hand, when one is given, with why it does not read the candidate.
-    void ReadCandidate(const KindEntry& kind, const char* text, const TracedAnswer* call, int result, Place place,
-                       std::vector<Finding>& findings);
+    void ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead, Place place,
+                       std::vector<Finding>& findings, std::optional<MetRelease>& release);
 
     // Each finding from `from` on placed in its line's columns, from its text and offset.
     static void PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots);
 
-    ReleaseHistory history_;
     std::string written_;
+};
+
+// Files a line's release in the history: the findings it adds, placed at the version, join the line's
+// findings, which then stand in the order of their columns.
+void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
+                 std::size_t lineFindings);
+
+// CallLinter and the release history in one, for lines linted in their order.
+class Linter {
+public:
+    // files names the inputs by index, for the messages that point to an earlier line.
+    explicit Linter(const std::vector<std::string>& files) : history_(files) {}
+
+    LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                        std::vector<Finding>& findings);
+    bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
+                  std::vector<Finding>& findings, std::size_t& zeroAt);
+    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings);
+
+private:
+    CallLinter calls_;
+    ReleaseHistory history_;
+    std::optional<MetRelease> release_;
 };
 
 // A line of LintLines that is no call, and why.
