@@ -139,9 +139,10 @@ void AppendCapped(std::string& out, const TracedText* text) {
 // Each entry that the call read, as it reads them, up to kEntriesListed, with its record.
 class EntryListing final : public report::StepReader {
 public:
-    void Step(const report::TracedStep& step) noexcept override {
-        const auto* text = std::get_if<TracedText>(&step);
-        if (text == nullptr || text->role != TextRole::kEntry || text->entry > kEntriesListed) return;
+    using report::StepReader::Step;
+    void Step(const TracedText& entry) noexcept override {
+        const TracedText* text = &entry;
+        if (text->role != TextRole::kEntry || text->entry > kEntriesListed) return;
         if (json_.size() > 1) json_ += ',';
         json_ += "{\"position\":";
         AppendSize(json_, text->entry);

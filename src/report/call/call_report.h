@@ -21,9 +21,14 @@ using TracedStep = std::variant<TracedKind, TracedText, TracedDecision, TracedNo
 
 // Reads each step of a call as the call takes it: a face that words every entry of a list reads them here,
 // one at a time, rather than from a record of them all.
+// Each step comes by reference, so that reading it copies nothing; a reader takes the steps it needs.
 class StepReader {
 public:
-    virtual void Step(const TracedStep& step) noexcept = 0;
+    virtual void Step(const TracedKind&) noexcept {}
+    virtual void Step(const TracedText&) noexcept {}
+    virtual void Step(const TracedDecision&) noexcept {}
+    virtual void Step(const TracedNoDecision&) noexcept {}
+    virtual void Step(const TracedAnswer&) noexcept {}
 
 protected:
     ~StepReader() = default;
@@ -64,7 +69,8 @@ private:
     static const T* Of(const std::optional<T>& held) noexcept {
         return held ? &*held : nullptr;
     }
-    void Tell(const TracedStep& step) noexcept {
+    template <class Step>
+    void Tell(const Step& step) noexcept {
         if (reader_ != nullptr) reader_->Step(step);
     }
 

@@ -114,22 +114,29 @@ public:
     // next, when given, reads each step after the lines are written.
     LineWriter(std::vector<std::string>& out, StepReader* next) : write_(out), next_(next) {}
 
-    void Step(const TracedStep& step) noexcept override {
-        if (next_ != nullptr) next_->Step(step);
-#if __cpp_exceptions
-        try {
-            std::visit(write_, step);
-        } catch (...) {
-            whole_ = false;
-        }
-#else
-        std::visit(write_, step);  // built without exceptions, running out of memory ends the program
-#endif
-    }
+    void Step(const TracedKind& step) noexcept override { Take(step); }
+    void Step(const TracedText& step) noexcept override { Take(step); }
+    void Step(const TracedDecision& step) noexcept override { Take(step); }
+    void Step(const TracedNoDecision& step) noexcept override { Take(step); }
+    void Step(const TracedAnswer& step) noexcept override { Take(step); }
 
     bool whole() const noexcept { return whole_; }
 
 private:
+    template <class Step>
+    void Take(const Step& step) noexcept {
+        if (next_ != nullptr) next_->Step(step);
+#if __cpp_exceptions
+        try {
+            write_(step);
+        } catch (...) {
+            whole_ = false;
+        }
+#else
+        write_(step);  // built without exceptions, running out of memory ends the program
+#endif
+    }
+
     Lines write_;
     StepReader* next_;
     bool whole_ = true;

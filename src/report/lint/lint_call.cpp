@@ -366,29 +366,28 @@ class EntryLint final : public StepReader {
 public:
     explicit EntryLint(std::vector<Finding>& findings) : findings_(findings) {}
 
-    void Step(const TracedStep& step) noexcept override {
+    using StepReader::Step;
+    void Step(const TracedKind& kind) noexcept override { family_ = kind.family; }
+    void Step(const TracedText& text) noexcept override {
 #if __cpp_exceptions
         try {
-            Take(step);
+            Take(text);
         } catch (...) {
             failed_ = true;
         }
 #else
-        Take(step);  // built without exceptions, running out of memory ends the program
+        Take(text);  // built without exceptions, running out of memory ends the program
 #endif
     }
 
     bool failed() const noexcept { return failed_; }
 
 private:
-    void Take(const TracedStep& step) {
-        if (const auto* kind = std::get_if<TracedKind>(&step)) family_ = kind->family;
-        const auto* text = std::get_if<TracedText>(&step);
-        if (text == nullptr) return;
-        if (text->role == TextRole::kCandidate) requiredValue_ = text->requiredValue;
-        if (text->role != TextRole::kEntry) return;
+    void Take(const TracedText& text) {
+        if (text.role == TextRole::kCandidate) requiredValue_ = text.requiredValue;
+        if (text.role != TextRole::kEntry) return;
         if (pending_) TextLint(*pending_, findings_).Fields(family_, PassedEntryUse(family_, requiredValue_));
-        pending_ = *text;
+        pending_ = text;
     }
 
     std::vector<Finding>& findings_;
