@@ -24,6 +24,19 @@
 #define BRIMSEL_NOEXCEPT
 #endif
 
+/* A UTF-16 code unit, the type of VersioncheckW's texts: wchar_t on Windows; elsewhere wchar_t is 32 bits wide, and
+   UTF-16 is what .NET's CharSet.Unicode marshals on every system, so char16_t in C++11 and later, and in C and
+   older C++ the unsigned short that C11's char16_t is. */
+#if defined(_WIN32) && defined(__cplusplus)
+#define BRIMSEL_CHAR16 wchar_t
+#elif defined(_WIN32)
+#define BRIMSEL_CHAR16 unsigned short
+#elif defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900))
+#define BRIMSEL_CHAR16 char16_t
+#else
+#define BRIMSEL_CHAR16 unsigned short
+#endif
+
 #define RESULT_APPLY 1
 #define RESULT_SKIP (-1)
 #define RESULT_NOT_APPLICABLE (-2)
@@ -44,6 +57,16 @@ extern "C" {
    after it returns; the texts must stay unchanged while it runs. */
 BRIMSEL_API int BRIMSEL_CALL Versioncheck(const char* candidate, const char* installed,
                                           const char* kind) BRIMSEL_NOEXCEPT;
+
+/* Versioncheck for hosts whose texts are zero-terminated UTF-16 (NSIS's t strings in a Unicode installer, .NET's
+   CharSet.Unicode, Delphi's PChar): answers exactly what Versioncheck answers on their UTF-8 form, an unpaired
+   surrogate counting as a byte outside every allowed set, with the same promises. Each text is read up to and
+   including its zero and no further. The texts are narrowed, one code unit to one byte, onto the stack: a call
+   takes 16 KiB more stack than Versioncheck, and no heap. Candidate and installed text together may hold up to
+   16,382 code units (each NSIS text may hold 8,191 in its large-strings build); past that, RESULT_INVALID where
+   a text would be read (the rules that answer before reading one answer as ever). */
+BRIMSEL_API int BRIMSEL_CALL VersioncheckW(const BRIMSEL_CHAR16* candidate, const BRIMSEL_CHAR16* installed,
+                                           const BRIMSEL_CHAR16* kind) BRIMSEL_NOEXCEPT;
 
 /* Returns 1. */
 BRIMSEL_API int func01(void) BRIMSEL_NOEXCEPT;

@@ -18,8 +18,11 @@ std::string_view TextOf(const char* text) noexcept {
 }  // namespace
 
 int Judge(const char* candidate, const char* installed, const char* kind, Trace* trace) noexcept {
-    const std::string_view candidateText = TextOf(candidate);
-    const std::string_view installedText = TextOf(installed);
+    return JudgeTexts(TextOf(candidate), TextOf(installed), kind, trace);
+}
+
+int JudgeTexts(std::string_view candidateText, std::string_view installedText, const char* kind,
+               Trace* trace) noexcept {
     // The kind is not looked at when both texts are empty.
     if (candidateText.empty() && installedText.empty()) return Answer(trace, RESULT_SKIP, Rule::kBothEmpty);
     if (candidateText.empty()) return Answer(trace, RESULT_INVALID, Rule::kCandidateEmpty);

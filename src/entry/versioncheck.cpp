@@ -1,13 +1,7 @@
-// The two exported functions.
+// Versioncheck and func01, the 8-bit exports.
 #include "brimsel.h"
 #include "entry/judge.h"
-
-// 32-bit Windows hosts may enter with the stack aligned to 4 bytes only; the code inside assumes 16.
-#if defined(_WIN32) && defined(__i386__)
-#define BRIMSEL_REALIGN_STACK __attribute__((force_align_arg_pointer))
-#else
-#define BRIMSEL_REALIGN_STACK
-#endif
+#include "entry/realign_stack.h"
 
 extern "C" BRIMSEL_REALIGN_STACK int BRIMSEL_CALL Versioncheck(const char* candidate, const char* installed,
                                                                const char* kind) noexcept {

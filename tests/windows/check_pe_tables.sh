@@ -30,21 +30,21 @@ for flag in "${expected_flags[@]}"; do
   grep -qx "$flag" <<<"$flags" || fail "DllCharacteristics lacks $flag: $(echo $flags)"
 done
 
-# The export directory: its name, its ordinal base, two functions and two names.
+# The export directory: its name, its ordinal base, three functions and three names.
 exports="$(awk '/^The Export Tables/{p=1} /^PE File Base Relocations/{p=0} p' <<<"$headers")"
 [ -n "$exports" ] || fail "no export table"
 [ "$(awk -F'\t+' '$1 == "Name " {print $2}' <<<"$exports" | awk '{print $2}')" = "Brimsel.dll" ] ||
   fail "the export table does not name Brimsel.dll: $(grep '^Name' <<<"$exports" || true)"
 [ "$(awk -F'\t+' '$1 == "Ordinal Base " {print $2}' <<<"$exports")" = "1" ] || fail "the ordinal base is not 1"
-[ "$(awk '/Export Address Table[ \t]+[0-9a-f]+$/ && !/Table Addresses/ {print $NF; exit}' <<<"$exports")" = "00000002" ] ||
-  fail "the export address table does not hold exactly two functions"
-[ "$(awk '/\[Name Pointer\/Ordinal\] Table/ {print $NF}' <<<"$exports")" = "00000002" ] ||
-  fail "the name table does not hold exactly two names"
+[ "$(awk '/Export Address Table[ \t]+[0-9a-f]+$/ && !/Table Addresses/ {print $NF; exit}' <<<"$exports")" = "00000003" ] ||
+  fail "the export address table does not hold exactly three functions"
+[ "$(awk '/\[Name Pointer\/Ordinal\] Table/ {print $NF}' <<<"$exports")" = "00000003" ] ||
+  fail "the name table does not hold exactly three names"
 
 # Each name with the ordinal it leads to (the index in the address table plus the base), in table order.
 names="$(awk '/^\[Ordinal\/Name Pointer\] Table/{p=1; next} p && NF == 0 {p=0} p' <<<"$exports" |
   sed -E 's/^[[:space:]]*\[[[:space:]]*([0-9]+)\][[:space:]]+/\1 /' | awk '{print $2 "@" $1 + 1}')"
-expected_names="$(printf '%s\n' Versioncheck@1 func01@2)"
+expected_names="$(printf '%s\n' Versioncheck@1 VersioncheckW@3 func01@2)"
 if [ "$names" != "$expected_names" ]; then
   fail "the exported names and ordinals differ:"
   diff <(echo "$expected_names") <(echo "$names") >&2 || true
@@ -104,14 +104,18 @@ expected_return='ret'
 
 if [ "$format" = pei-i386 ]; then
   check_realigning_stdcall Versioncheck "$(export_rva 0)"
-  convention="Versioncheck@1 (stdcall) and func01@2, realigns on entry"
+  check_realigning_stdcall VersioncheckW "$(export_rva 2)"
+  convention="Versioncheck@1 and VersioncheckW@3 (stdcall) and func01@2, realign on entry"
 else
   # x64 has one convention, in which the caller removes the arguments: no callee-pops return.
   versioncheck_rva="$(export_rva 0)"
   [ -n "$versioncheck_rva" ] && versioncheck_code="$(code_at "$versioncheck_rva")" && [ -n "$versioncheck_code" ] ||
     fail "cannot disassemble Versioncheck"
   ! grep -Eq '^ret +\$' <<<"${versioncheck_code:-}" || fail "Versioncheck returns with $(grep -E '^ret' <<<"$versioncheck_code")"
-  convention="Versioncheck@1 and func01@2 (x64 convention)"
+  wide_rva="$(export_rva 2)"
+  [ -n "$wide_rva" ] && wide_code="$(code_at "$wide_rva")" && [ -n "$wide_code" ] || fail "cannot disassemble VersioncheckW"
+  ! grep -Eq '^ret +\$' <<<"${wide_code:-}" || fail "VersioncheckW returns with $(grep -E '^ret' <<<"$wide_code")"
+  convention="Versioncheck@1, VersioncheckW@3 and func01@2 (x64 convention)"
 fi
 # func01 is plain C: the caller removes the (no) arguments.
 func01_rva="$(export_rva 1)"

@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "support/case_file.h"
 #include "support/exit_marker.h"
@@ -15,7 +16,7 @@
 /* One call across the DLL boundary, with the stack misaligned on purpose and the stack pointer kept. */
 typedef struct boundary_call {
     FARPROC function;
-    const char* args[3];
+    const void* args[3];
     unsigned int misalign;
     int result;
     uintptr_t sp_before;
@@ -116,9 +117,30 @@ static const unsigned int misalignments[] = {0};
 #endif
 #define MISALIGNMENTS (sizeof misalignments / sizeof misalignments[0])
 
+/* A case's texts as UTF-16: ASCII unit for unit, a byte from 0x80 up as U+00E9; NULL stays NULL. */
+typedef struct wide_case {
+    WCHAR* texts[3];
+} wide_case;
+
+static WCHAR* widened(const char* text) {
+    size_t length, i;
+    WCHAR* wide;
+    if (text == NULL) return NULL;
+    length = strlen(text);
+    wide = (WCHAR*)malloc((length + 1) * sizeof *wide);
+    if (wide == NULL) {
+        fputs("out of memory\n", stderr);
+        exit(1);
+    }
+    for (i = 0; i <= length; ++i) wide[i] = (unsigned char)text[i] < 0x80 ? (WCHAR)text[i] : (WCHAR)0xE9;
+    return wide;
+}
+
 typedef struct run {
     FARPROC versioncheck;
+    FARPROC versioncheck_wide;
     FARPROC func01;
+    const wide_case* wide;
     const brimsel_case_set* set;
     const char* who;
     size_t calls;
@@ -168,6 +190,25 @@ static void run_cases(run* r) {
                 report(r, what, c, call.misalign);
             }
             if (call.result != c->expected || call.sp_after != call.sp_before) ++r->failed;
+            call.function = r->versioncheck_wide;
+            call.args[0] = r->wide[i].texts[0];
+            call.args[1] = r->wide[i].texts[1];
+            call.args[2] = r->wide[i].texts[2];
+            call_stdcall3(&call);
+            ++r->calls;
+            if (call.result != c->expected) {
+                char what[128];
+                snprintf(what, sizeof what, "VersioncheckW: expected %s, got %s (%d)", brimsel_case_result_name(c->expected),
+                         brimsel_case_result_name(call.result), call.result);
+                report(r, what, c, call.misalign);
+            }
+            if (call.sp_after != call.sp_before) {
+                char what[128];
+                snprintf(what, sizeof what, "VersioncheckW moved the stack pointer by %ld bytes",
+                         (long)((intptr_t)call.sp_after - (intptr_t)call.sp_before));
+                report(r, what, c, call.misalign);
+            }
+            if (call.result != c->expected || call.sp_after != call.sp_before) ++r->failed;
         }
     }
 }
@@ -191,14 +232,15 @@ static FARPROC bind_export(HMODULE library, const char* name, WORD ordinal) {
 
 static int bind_exports(HMODULE library, run* r) {
     static const char* const decorated[] = {"_Versioncheck@12", "Versioncheck@12", "_Versioncheck", "_func01",
-                                            "DllMain"};
+                                            "_VersioncheckW@12", "VersioncheckW@12", "DllMain"};
     size_t i;
     int bad = 0;
     r->versioncheck = bind_export(library, "Versioncheck", 1);
     r->func01 = bind_export(library, "func01", 2);
-    if (r->versioncheck == NULL || r->func01 == NULL) bad = 1;
-    if (GetProcAddress(library, MAKEINTRESOURCEA(3)) != NULL) {
-        fprintf(stderr, "ordinal 3 is exported\n");
+    r->versioncheck_wide = bind_export(library, "VersioncheckW", 3);
+    if (r->versioncheck == NULL || r->func01 == NULL || r->versioncheck_wide == NULL) bad = 1;
+    if (GetProcAddress(library, MAKEINTRESOURCEA(4)) != NULL) {
+        fprintf(stderr, "ordinal 4 is exported\n");
         bad = 1;
     }
     for (i = 0; i < sizeof decorated / sizeof decorated[0]; ++i) {
@@ -245,12 +287,20 @@ int main(int argc, char** argv) {
     HMODULE library;
     brimsel_case_set set;
     run main_run = {0};
-    size_t failed, calls;
+    size_t failed, calls, i;
+    wide_case* wide;
     if (argc != 2) {
         fprintf(stderr, "usage: %s CASE-FILE\n", argv[0]);
         return 2;
     }
     if (brimsel_case_set_load(argv[1], &set) != 0) return 1;
+    wide = (wide_case*)calloc(set.count + 1, sizeof *wide);
+    if (wide == NULL) return 1;
+    for (i = 0; i < set.count; ++i) {
+        wide[i].texts[0] = widened(set.cases[i].candidate);
+        wide[i].texts[1] = widened(set.cases[i].installed);
+        wide[i].texts[2] = widened(set.cases[i].kind);
+    }
     /* By file name alone, as the hosts do: the DLL lies beside this program. */
     library = LoadLibraryA("Brimsel.dll");
     if (library == NULL) {
@@ -259,6 +309,7 @@ int main(int argc, char** argv) {
     }
     if (bind_exports(library, &main_run) != 0) return 1;
     main_run.set = &set;
+    main_run.wide = wide;
     main_run.who = "main thread";
     run_cases(&main_run);
     calls = main_run.calls;
@@ -270,6 +321,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "Brimsel.dll is still loaded after FreeLibrary\n");
         ++failed;
     }
+    for (i = 0; i < set.count; ++i) {
+        free(wide[i].texts[0]);
+        free(wide[i].texts[1]);
+        free(wide[i].texts[2]);
+    }
+    free(wide);
     brimsel_case_set_free(&set);
     printf("%lu calls on %d threads: %lu passed, %lu failed\n", (unsigned long)calls, HOST_THREADS + 1,
            (unsigned long)(calls - failed), (unsigned long)failed);
