@@ -118,7 +118,7 @@ def single_calls(targets):
     heaps = [t for t in targets if t.counts_heap]
     names = ["Kind", "Case", "Answer"]
     for t in targets:
-        names += [f"{t.name}: Versioncheck", "Floor", "× floor"]
+        names += [f"{t.name}: Versioncheck", "VersioncheckW", "Floor", "× floor"]
     for t in peers:
         names += [f"{t.name}: rpmvercmp", "× rpmvercmp"]
     names += [f"{t.name}: heap allocations per call" for t in heaps]
@@ -134,7 +134,8 @@ def single_calls(targets):
             for t in targets:
                 ours = t.get(kind, case, "brimsel")
                 floor = t.floor(kind, case) if ours else None
-                cells += [show(ours), show(floor), ratio(ns(ours), ns(floor)) if ours else "—"]
+                cells += [show(ours), show(t.get(kind, case, "wide")), show(floor),
+                          ratio(ns(ours), ns(floor)) if ours else "—"]
             for t in peers:
                 ours, peer = t.get(kind, case, "brimsel"), t.get(kind, case, "rpmvercmp")
                 cells += [show(peer), ratio(ns(ours), ns(peer)) if ours and peer else "—"]

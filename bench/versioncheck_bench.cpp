@@ -1,4 +1,4 @@
-// The benchmarks: each case timed through the library's Versioncheck, the floor and, when present, rpmvercmp.
+// The benchmarks: each case timed through the library's Versioncheck and VersioncheckW, the floor and, when present, rpmvercmp.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,8 +25,29 @@
 namespace brimsel_bench {
 namespace {
 
-// The library's export, bound once before any benchmark runs.
+// The library's exports, bound once before any benchmark runs.
 VersioncheckFunction versioncheck = nullptr;
+VersioncheckWFunction versioncheckW = nullptr;
+
+// The wide entry's room for candidate and installed text together, each with its zero (brimsel.h).
+constexpr std::size_t kWideRoom = 16384;
+
+// A case's texts as UTF-16, unit for unit: a byte from 0x80 up as U+00E9, which no kind allows either.
+struct WideTexts {
+    std::basic_string<BRIMSEL_CHAR16> candidate, installed, kind;
+};
+
+std::basic_string<BRIMSEL_CHAR16> Widened(const std::string& text) {
+    std::basic_string<BRIMSEL_CHAR16> wide;
+    for (const char c : text)
+        wide += static_cast<unsigned char>(c) < 0x80 ? static_cast<BRIMSEL_CHAR16>(c) : static_cast<BRIMSEL_CHAR16>(0xE9);
+    return wide;
+}
+
+void CallVersioncheckW(const void* context) {
+    const auto& w = *static_cast<const WideTexts*>(context);
+    benchmark::DoNotOptimize(versioncheckW(w.candidate.c_str(), w.installed.c_str(), w.kind.c_str()));
+}
 
 void CallVersioncheck(const void* context) {
     const auto& c = *static_cast<const BenchCase*>(context);
@@ -64,6 +85,27 @@ void BenchBrimsel(benchmark::State& state, const BenchCase& c) {
     });
     state.counters["answer"] = result;
     state.counters["stack"] = static_cast<double>(StackBytesUsed(CallVersioncheck, &c));
+}
+
+// VersioncheckW on the same texts as Versioncheck, widened.
+void BenchWide(benchmark::State& state, const BenchCase& c) {
+    const WideTexts w{Widened(c.candidate), Widened(c.installed), Widened(c.kind)};
+    const int result = versioncheckW(w.candidate.c_str(), w.installed.c_str(), w.kind.c_str());
+    if (result != c.expected) {
+        state.SkipWithError(("VersioncheckW answered " + std::to_string(result) + ", not " +
+                             std::to_string(c.expected)).c_str());
+        return;
+    }
+    const BRIMSEL_CHAR16* candidate = w.candidate.c_str();
+    const BRIMSEL_CHAR16* installed = w.installed.c_str();
+    const BRIMSEL_CHAR16* kind = w.kind.c_str();
+    TimeCalls(state, c, [&] {
+        benchmark::DoNotOptimize(candidate);
+        benchmark::DoNotOptimize(installed);
+        return versioncheckW(candidate, installed, kind);
+    });
+    state.counters["answer"] = result;
+    state.counters["stack"] = static_cast<double>(StackBytesUsed(CallVersioncheckW, &w));
 }
 
 void BenchFloor(benchmark::State& state, const BenchCase& c) {
@@ -114,6 +156,8 @@ void Register(const std::vector<BenchCase>& cases) {
         const std::string name = c.kind + "/" + c.label + "/";
         benchmark::RegisterBenchmark((name + "brimsel").c_str(), BenchBrimsel, c)->ComputeStatistics("min", Least);
         benchmark::RegisterBenchmark((name + "floor").c_str(), BenchFloor, c)->ComputeStatistics("min", Least);
+        if (c.candidate.size() + c.installed.size() + 2 <= kWideRoom)
+            benchmark::RegisterBenchmark((name + "wide").c_str(), BenchWide, c)->ComputeStatistics("min", Least);
         if (c.candidateVersion.empty()) continue;
         benchmark::RegisterBenchmark((name + "rule").c_str(), BenchRule, c)->ComputeStatistics("min", Least);
 #if BRIMSEL_BENCH_HAVE_RPM
@@ -128,7 +172,8 @@ void Register(const std::vector<BenchCase>& cases) {
 int main(int argc, char** argv) {
     std::string why;
     brimsel_bench::versioncheck = brimsel_bench::BindVersioncheck(why);
-    if (brimsel_bench::versioncheck == nullptr) {
+    if (brimsel_bench::versioncheck != nullptr) brimsel_bench::versioncheckW = brimsel_bench::BindVersioncheckW(why);
+    if (brimsel_bench::versioncheck == nullptr || brimsel_bench::versioncheckW == nullptr) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }

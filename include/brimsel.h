@@ -62,7 +62,7 @@ BRIMSEL_API int BRIMSEL_CALL Versioncheck(const char* candidate, const char* ins
    CharSet.Unicode, Delphi's PChar): answers exactly what Versioncheck answers on their UTF-8 form, an unpaired
    surrogate counting as a byte outside every allowed set, with the same promises. Each text is read up to and
    including its zero and no further. The texts are narrowed, one code unit to one byte, onto the stack: a call
-   takes 16 KiB more stack than Versioncheck, and no heap. Candidate and installed text together may hold up to
+   takes about 16.5 KiB more stack than Versioncheck, and no heap. Candidate and installed text together may hold up to
    16,382 code units (each NSIS text may hold 8,191 in its large-strings build); past that, RESULT_INVALID where
    a text would be read (the rules that answer before reading one answer as ever). */
 BRIMSEL_API int BRIMSEL_CALL VersioncheckW(const BRIMSEL_CHAR16* candidate, const BRIMSEL_CHAR16* installed,
