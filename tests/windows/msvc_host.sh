@@ -31,7 +31,7 @@ libraries="$(awk '/^  Name: /{print $2}' <<<"$imports" | LC_ALL=C sort | tr '\n'
 [ "$libraries" = "Brimsel.dll KERNEL32.dll " ] || fail "the host imports from $libraries"
 brimsel_symbols="$(awk '/^  Name: /{p = ($2 == "Brimsel.dll")} p && /^  Symbol: /{print $2}' <<<"$imports" |
   LC_ALL=C sort | tr '\n' ' ')"
-[ "$brimsel_symbols" = "Versioncheck func01 " ] || fail "the host imports from Brimsel.dll: $brimsel_symbols"
+[ "$brimsel_symbols" = "Versioncheck VersioncheckW func01 " ] || fail "the host imports from Brimsel.dll: $brimsel_symbols"
 
 cp "$dll" "$work/Brimsel.dll"
 "$@" "$work/msvc_host.exe" || fail "the host failed under Wine"
