@@ -7,7 +7,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +40,18 @@ long ReadSome(std::FILE* in, char* buffer, std::size_t size) noexcept {
 #endif
         if (got >= 0 || errno != EINTR) return got;
     }
+}
+
+bool InputWaiting(std::FILE* in) noexcept {
+#ifdef _WIN32
+    DWORD waiting = 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(in)));
+    return GetFileType(handle) == FILE_TYPE_PIPE && PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) &&
+           waiting > 0;
+#else
+    pollfd waiting{fileno(in), POLLIN, 0};
+    return poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) != 0;
+#endif
 }
 
 bool IsStreamed(std::FILE* in) noexcept {

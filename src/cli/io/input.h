@@ -10,6 +10,9 @@ namespace brimsel::cli {
 // the end, or -1 with errno set.
 long ReadSome(std::FILE* in, char* buffer, std::size_t size) noexcept;
 
+// Whether a read of a pipe, a terminal or a socket would return at once (never for a Windows console).
+bool InputWaiting(std::FILE* in) noexcept;
+
 // Whether the input is a pipe, a terminal or a socket, where lines arrive one by one.
 bool IsStreamed(std::FILE* in) noexcept;
 

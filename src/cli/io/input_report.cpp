@@ -28,12 +28,20 @@ std::string WideEncodingWords(const char* encoding) {
            encoding + " -t UTF-8";
 }
 
+std::string LineReport(std::string_view inputName, std::uint64_t line, std::string_view why) {
+    return "brimsel: " + ShownName(inputName) + ":" + std::to_string(line) + ": " + std::string(why) + "\n";
+}
+
+std::string WideEncodingReport(std::string_view inputName, const char* encoding) {
+    return "brimsel: " + ShownName(inputName) + ": " + WideEncodingWords(encoding) + "\n";
+}
+
 void ReportLine(std::FILE* err, std::string_view inputName, std::uint64_t line, std::string_view why) {
-    Report(err, "brimsel: " + ShownName(inputName) + ":" + std::to_string(line) + ": " + std::string(why) + "\n");
+    Report(err, LineReport(inputName, line, why));
 }
 
 void ReportWideEncoding(std::FILE* err, std::string_view inputName, const char* encoding) {
-    Report(err, "brimsel: " + ShownName(inputName) + ": " + WideEncodingWords(encoding) + "\n");
+    Report(err, WideEncodingReport(inputName, encoding));
 }
 
 int ReportReadEnd(std::FILE* err, std::string_view inputName, const ReadResult& read) {

@@ -17,10 +17,16 @@ std::string LineTooLongWords(std::size_t limit);
 // "the input begins as ENCODING text does: ...", with the way to convert it.
 std::string WideEncodingWords(const char* encoding);
 
-// "brimsel: INPUT:LINE: why" on err.
+// "brimsel: INPUT:LINE: why" and a newline.
+std::string LineReport(std::string_view inputName, std::uint64_t line, std::string_view why);
+
+// "brimsel: INPUT: " and the words of the wide encoding, and a newline.
+std::string WideEncodingReport(std::string_view inputName, const char* encoding);
+
+// LineReport on err.
 void ReportLine(std::FILE* err, std::string_view inputName, std::uint64_t line, std::string_view why);
 
-// "brimsel: INPUT: " and the words of the wide encoding on err.
+// WideEncodingReport on err.
 void ReportWideEncoding(std::FILE* err, std::string_view inputName, const char* encoding);
 
 // Reports a read failure or a line that memory ran out on, and returns the exit status for it.

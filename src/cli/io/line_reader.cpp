@@ -63,7 +63,7 @@ const char* WideEncodingOf(const char* start, std::size_t size) noexcept {
     return nullptr;
 }
 
-ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler) {
+ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler, const ReadStart& start) {
     const bool streamed = IsStreamed(in);
     const std::size_t chunk = std::max<std::size_t>(limits.chunkSize, 1);
     const std::size_t lineMax = limits.lineMax;
@@ -71,15 +71,16 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
     // so that the last line may be terminated in place.
     const std::size_t heldMax = std::max(chunk, lineMax + 1);
     Buffer buffer;
-    if (!buffer.Resize(chunk + 1)) return Ended(ReadEnd::kOutOfMemory, 1);
-    std::uint64_t number = 0;     // lines ended so far; the line at begin is number + 1
-    std::size_t begin = 0;        // [begin, end) is not yet handed on
-    std::size_t end = 0;
-    std::size_t scanned = 0;      // [begin, scanned) holds no newline
+    if (!buffer.Resize(std::max(chunk, start.size) + 1)) return Ended(ReadEnd::kOutOfMemory, start.linesBefore + 1);
+    if (start.size > 0) std::memcpy(buffer.data(), start.held, start.size);
+    std::uint64_t number = start.linesBefore;  // lines ended so far; the line at begin is number + 1
+    std::size_t begin = 0;                     // [begin, end) is not yet handed on
+    std::size_t end = start.size;
+    std::size_t scanned = start.size;          // [begin, scanned) holds no newline
     bool passing = false;         // the line at begin is passed over: its bytes are dropped as they come
     std::uint64_t passed = 0;     // the bytes of that line dropped so far
     bool passingComment = false;  // and it is a comment
-    bool encodingSeen = false;
+    bool encodingSeen = start.encodingSeen;
 
     // False when the handler stops.
     const auto hand = [&](char* line, std::size_t size) {
@@ -101,6 +102,7 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
     };
     // Everything from the first read on: a handler may run out of memory on any line.
     const auto readAll = [&]() -> ReadResult {
+        if (end > lineMax) return tooLong();
         for (;;) {
             if (begin > 0) {
                 std::memmove(buffer.data(), buffer.data() + begin, end - begin);

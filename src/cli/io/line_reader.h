@@ -37,6 +37,16 @@ struct ReadResult {
     std::uint64_t line = 0;  // the last line read whole, or the line that memory ran out on or was too long
 };
 
+// Where a read begins that takes over an input already partly read: the bytes held of the line it
+// begins with (no newline among them), the lines ended before it, and whether the first bytes of the
+// input were looked at for a wide encoding.
+struct ReadStart {
+    const char* held = nullptr;
+    std::size_t size = 0;
+    std::uint64_t linesBefore = 0;
+    bool encodingSeen = false;
+};
+
 struct ReadLimits {
     std::size_t chunkSize = 1 << 16;        // bytes read at a time from a file
     std::size_t lineMax = kDefaultLineMax;  // the longest line, in bytes before its newline
@@ -47,7 +57,8 @@ struct ReadLimits {
 // lines are handled before the next read waits; from a file chunkSize bytes are read at a time.
 // A line longer than the buffer grows it, up to lineMax; a comment, or a line that its first bytes
 // refuse, is passed over without being held. Each byte is looked at once however the input arrives.
-ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler);
+// With a start, the held bytes are read first, as if they had just arrived.
+ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler, const ReadStart& start = {});
 
 // The wide encoding that the first bytes of an input show by a byte order mark or by the zero bytes
 // of ASCII text ("UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"), or null.

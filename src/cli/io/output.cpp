@@ -17,6 +17,15 @@ bool Output::Flush() {
     return error_ == 0;
 }
 
+bool Output::Write(const char* bytes, std::size_t size) {
+    if (!pending_.empty() && !Flush()) return false;
+    if (error_ != 0) return false;
+    errno = 0;
+    const std::size_t written = size == 0 ? 0 : std::fwrite(bytes, 1, size, stream_);
+    if (written != size || std::fflush(stream_) != 0) error_ = errno != 0 ? errno : EIO;
+    return error_ == 0;
+}
+
 bool StreamWritten(std::FILE* stream, int& error) noexcept {
     errno = 0;
     if (std::fflush(stream) == 0 && !std::ferror(stream)) return true;

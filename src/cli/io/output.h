@@ -22,6 +22,9 @@ public:
     // Writes the pending text and flushes the stream; false once a write has failed.
     bool Flush();
 
+    // Writes the pending text, then these bytes, and flushes; false once a write has failed.
+    bool Write(const char* bytes, std::size_t size);
+
     bool Failed() const noexcept { return error_ != 0; }
     int Error() const noexcept { return error_; }  // errno of the failed write
 
