@@ -22,6 +22,7 @@
 #include "cli/io/line_reader.h"
 #include "cli/io/output.h"
 #include "cli/lint/lint.h"
+#include "cli/parallel/processors.h"
 #include "report/words/result_name.h"
 #include "report/words/words.h"
 #include "entry/kind_table.h"
@@ -29,6 +30,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 #ifndef BRIMSEL_VERSION
@@ -112,10 +116,29 @@ bool LineMaxOf(const Arguments& arguments, const CommandHelp& command, std::size
     return false;
 }
 
+// The threads that answer, from --jobs, or the processors the process may use; false after a usage error.
+bool JobsOf(const Arguments& arguments, const CommandHelp& command, unsigned& jobs, int& status) {
+    const char* given = arguments.Value("--jobs");
+    if (given == nullptr) {
+        jobs = brimsel::cli::UsableProcessors();
+        return true;
+    }
+    const auto count = brimsel::cli::JobCountOf(given);
+    if (count) {
+        jobs = *count;
+        return true;
+    }
+    status = UsageError(std::string(command.name) + ": --jobs " + QuotedText(given) + " is no count of jobs from 1 to " +
+                            std::to_string(brimsel::cli::kJobsMax),
+                        &command);
+    return false;
+}
+
 int Batch(const Arguments& arguments, const CommandHelp& command) {
     brimsel::cli::BatchOptions options;
     options.json = arguments.Has("--json");
     if (int status = 0; !LineMaxOf(arguments, command, options.lineMax, status)) return status;
+    if (int status = 0; !JobsOf(arguments, command, options.jobs, status)) return status;
     const char* path = arguments.operands.empty() ? nullptr : arguments.operands[0];
     if (path == nullptr || std::string_view(path) == "-") return brimsel::cli::RunBatch(stdin, stdout, stderr, options);
     int error = 0;
@@ -169,7 +192,7 @@ constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 constexpr OptionForm kHelp{"--help", false, "-h"};
 constexpr OptionForm kHelpOnly[] = {kHelp};
 constexpr OptionForm kCheckOptions[] = {{"--explain"}, kHelp};
-constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--max-line", true}, kHelp};
+constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--max-line", true}, {"--jobs", true}, kHelp};
 constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--max-line", true}, kHelp};
 
 // Each command: its options, how many operands it takes, and what runs it.
@@ -256,6 +279,11 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#endif
+#ifdef M_ARENA_MAX
+    // The threads of batch --jobs share one heap: an arena of a thread's own reserves 64 MiB of address
+    // space, which a limit on it (ulimit -v) counts; each thread's small blocks come from its own cache still.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     int status = brimsel::cli::kInternalFailure;
     try {

@@ -42,6 +42,17 @@ std::optional<std::size_t> ByteCountOf(std::string_view text, std::size_t at_mos
     return static_cast<std::size_t>(count) * unit;
 }
 
+std::optional<unsigned> JobCountOf(std::string_view text) noexcept {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (count == 0 || count > kJobsMax) return std::nullopt;
+    return count;
+}
+
 Arguments ParseArguments(int argc, char** argv, int first, std::span<const OptionForm> accepted) {
     Arguments arguments;
     bool optionsEnded = false;

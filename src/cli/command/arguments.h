@@ -30,6 +30,12 @@ struct Arguments {
 // it is none or more than at most.
 std::optional<std::size_t> ByteCountOf(std::string_view text, std::size_t at_most) noexcept;
 
+// The most jobs an option may ask for.
+inline constexpr unsigned kJobsMax = 256;
+
+// A count of jobs as an option gives it: digits, from 1 to kJobsMax; nothing when it is none.
+std::optional<unsigned> JobCountOf(std::string_view text) noexcept;
+
 // Reads argv[first, argc): options anywhere before "--" ("--kind KIND" or "--kind=KIND"), and
 // everything else, "-" alone and all that follows "--" as operands.
 Arguments ParseArguments(int argc, char** argv, int first, std::span<const OptionForm> accepted);
