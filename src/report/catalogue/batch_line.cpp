@@ -2,12 +2,74 @@
 #include "report/catalogue/batch_line.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "report/words/escapes.h"
 #include "report/words/shown_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brimsel::report {
+namespace {
+
+// The fields of a line with two tabs and neither a backslash nor a zero byte; false for any other line,
+// which the full reading takes, as it would answer this one alike.
+bool CutPlainLine(char* line, std::size_t size, const std::array<char*, kBatchFields - 1>& tab, std::size_t tabs,
+                  BatchCall& call) noexcept {
+    if (tabs != tab.size()) return false;
+    *tab[0] = '\0';
+    *tab[1] = '\0';
+    line[size] = '\0';
+    call.candidate = line;
+    call.installed = tab[0] + 1;
+    call.kind = tab[1] + 1;
+    return true;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes a step; the last step ends at the line's end, its lanes before that already looked at dropped.
+bool ReadPlainLine(char* line, std::size_t size, BatchCall& call) noexcept {
+    if (size < 16) return false;
+    std::array<char*, kBatchFields - 1> tab{};
+    std::size_t tabs = 0;
+    const __m128i tabByte = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t at = 0;;) {
+        const std::size_t from = size - at < 16 ? size - 16 : at;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from));
+        const unsigned seen = (1u << (at - from)) - 1;
+        const unsigned other = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero))));
+        if ((other & ~seen) != 0) return false;
+        for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabByte))) & ~seen;
+             found != 0; found &= found - 1) {
+            if (tabs == tab.size()) return false;
+            tab[tabs++] = line + from + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        at = from + 16;
+        if (at == size) break;
+    }
+    return CutPlainLine(line, size, tab, tabs, call);
+}
+#else
+bool ReadPlainLine(char* line, std::size_t size, BatchCall& call) noexcept {
+    std::array<char*, kBatchFields - 1> tab{};
+    std::size_t tabs = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        if (line[at] == '\\' || line[at] == '\0') return false;
+        if (line[at] != '\t') continue;
+        if (tabs == tab.size()) return false;
+        tab[tabs++] = line + at;
+    }
+    return CutPlainLine(line, size, tab, tabs, call);
+}
+#endif
+
+}  // namespace
 
 const char* FieldName(int field) noexcept {
     switch (field) {
@@ -52,6 +114,10 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
     LineFault fault;
+    if (ReadPlainLine(line, size, call)) {
+        fault.fieldCount = kBatchFields;
+        return fault;
+    }
     std::array<char*, kBatchFields> start{};
     std::array<std::size_t, kBatchFields> length{};
     char* cursor = line;
