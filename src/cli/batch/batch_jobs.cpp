@@ -84,7 +84,7 @@ private:
 int RunBatchJobs(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options) {
     Output output(out);
     BatchWork work(output, err, options);
-    WorkerTeam team(options.jobs);
+    WorkerTeam team(options.jobs, options.blockSize);
     const TeamRun run = team.Run(in, options.lineMax, work);
     if (!run.started) return FinishBatch(ReadBatchAlone(in, output, err, options, ReadStart{}), output, err, options);
     BatchEnd end = work.End();

@@ -48,7 +48,6 @@ BlockReader::BlockReader(std::FILE* in, std::size_t lineMax) noexcept
 
 BlockReader::Fill BlockReader::Next(LineBlock& block) noexcept {
     block.firstLine = linesEnded_ + 1;
-    block.lines = 0;
     block.wideEncoding = nullptr;
     block.last = false;
     block.end = ReadResult{};
@@ -64,8 +63,7 @@ BlockReader::Fill BlockReader::Next(LineBlock& block) noexcept {
     // Hands on the whole lines of [0, filled), and keeps the rest for the next block.
     const auto cut = [&](std::size_t end) {
         block.size = end;
-        block.lines = CountNewlines(block.data, end);
-        linesEnded_ += block.lines;
+        linesEnded_ += CountNewlines(block.data, end);
         tail_ = block.data + end;
         tailSize_ = filled - end;
         return Fill::kBlock;
@@ -88,9 +86,7 @@ BlockReader::Fill BlockReader::Next(LineBlock& block) noexcept {
             cut(filled);
             tail_ = nullptr;
             tailSize_ = 0;
-            const bool unended = filled > 0 && block.data[filled - 1] != '\n';
-            block.lines += unended;
-            linesEnded_ += unended;
+            linesEnded_ += filled > 0 && block.data[filled - 1] != '\n';
             block.end = ReadResult{ReadEnd::kEnd, 0, linesEnded_};
             return Fill::kBlock;
         }

@@ -33,7 +33,6 @@ struct LineBlock {
     std::size_t size = 0;
     std::size_t capacity = 0;  // data[size] may be written while size < capacity
     std::uint64_t firstLine = 1;
-    std::uint64_t lines = 0;            // the lines that end in the block, and a last line without a newline
     const char* wideEncoding = nullptr;  // the input begins as text of this wide encoding does
     bool last = false;                   // the input's last block: end says how reading ended
     ReadResult end;

@@ -28,6 +28,7 @@ constexpr std::size_t kThreadStack = std::size_t{1} << 20;
 
 struct WorkerTeam::State {
     unsigned jobs;
+    std::size_t blockBytes;
     std::vector<Slot> slots;
     BlockWork* work = nullptr;
     std::mutex lock;
@@ -86,8 +87,9 @@ struct WorkerTeam::State {
     }
 };
 
-WorkerTeam::WorkerTeam(unsigned jobs) : state_(std::make_unique<State>()) {
+WorkerTeam::WorkerTeam(unsigned jobs, std::size_t blockBytes) : state_(std::make_unique<State>()) {
     state_->jobs = jobs < 1 ? 1 : jobs;
+    state_->blockBytes = blockBytes < 1 ? 1 : blockBytes;
     state_->slots.resize(state_->jobs + 2);
 }
 
@@ -101,14 +103,17 @@ TeamRun WorkerTeam::Run(std::FILE* in, std::size_t lineMax, BlockWork& work) {
     for (Slot& slot : state.slots) {
         if (slot.block.data == nullptr) {
             // One spare byte, so that the last line of an input may be ended in place.
-            slot.block.data = static_cast<char*>(std::malloc(kBlockBytes + 1));
+            slot.block.data = static_cast<char*>(std::malloc(state.blockBytes + 1));
             if (slot.block.data == nullptr) return run;
-            slot.block.capacity = kBlockBytes;
+            slot.block.capacity = state.blockBytes;
             // Taken here, so that the threads that work need no memory of their own for the usual answers.
-            slot.block.output.text.reserve(kBlockBytes);
+            slot.block.output.text.reserve(state.blockBytes);
         }
     }
     state.work = &work;
+    state.queued = state.taken = state.passed = 0;
+    state.closing = state.ended = false;
+    for (Slot& slot : state.slots) slot.stage = Stage::kFree;
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return run;
     pthread_attr_setstacksize(&attributes, kThreadStack);
@@ -148,13 +153,8 @@ TeamRun WorkerTeam::Run(std::FILE* in, std::size_t lineMax, BlockWork& work) {
         }
         slot.block.output.Clear();
         if (reader.Next(slot.block) == BlockReader::Fill::kLongLine) {
-            // Every block before the line is passed first, as the lines before it would be by one reader.
-            std::unique_lock<std::mutex> held(state.lock);
-            state.slotFreed.wait(held, [&] { return state.ended || state.passed == state.queued; });
-            if (!state.ended) {
-                run.longLine = true;
-                run.handover = reader.Handover(slot.block);
-            }
+            run.longLine = true;
+            run.handover = reader.Handover(slot.block);
             break;
         }
         {
@@ -170,7 +170,9 @@ TeamRun WorkerTeam::Run(std::FILE* in, std::size_t lineMax, BlockWork& work) {
         state.closing = true;
         state.blockQueued.notify_all();
         state.blockDone.notify_all();
+        // Every block read is passed first, as one reader would have handed on its lines before the long one.
         state.slotFreed.wait(held, [&] { return state.ended || state.passed == state.queued; });
+        run.longLine = run.longLine && !state.ended;
     }
     stop();
     return run;

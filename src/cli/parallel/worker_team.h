@@ -32,15 +32,17 @@ public:
     // Bytes of input a block holds.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 19;
 
-    // jobs threads work while the calling thread reads and one more passes; jobs + 2 blocks are held.
-    explicit WorkerTeam(unsigned jobs);
+    // jobs threads work while the calling thread reads and one more passes; jobs + 2 blocks are held,
+    // each of blockBytes of input and its output.
+    explicit WorkerTeam(unsigned jobs, std::size_t blockBytes = kBlockBytes);
     ~WorkerTeam();
     WorkerTeam(const WorkerTeam&) = delete;
     WorkerTeam& operator=(const WorkerTeam&) = delete;
 
     // Reads in to its end, to a block whose Pass ends the run, or to a line longer than a block or
     // lineMax, which is left to ReadLines. Every block read is passed before it returns, but for blocks
-    // read behind one that ended the run.
+    // read behind one that ended the run. Several inputs in a row are each one run, their lines
+    // numbered from 1, the blocks held once for all.
     TeamRun Run(std::FILE* in, std::size_t lineMax, BlockWork& work);
 
     struct State;
