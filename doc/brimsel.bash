@@ -46,7 +46,7 @@ _brimsel() {
     fi
     case "${_brimsel_line[i]}" in
       --) ended=1 ;;
-      --kind | --max-line) i=$((i + 1)) ;;
+      --kind | --max-line | --jobs) i=$((i + 1)) ;;
       -?*) ;;
       *) operands=$((operands + 1)) ;;
     esac
@@ -59,8 +59,8 @@ _brimsel() {
       elif [ "$operands" -eq 2 ]; then _brimsel_offer "$kinds"
       fi ;;
     batch)
-      if [ "$prev" = --max-line ]; then :
-      elif [ "$option" -eq 1 ]; then _brimsel_offer $'--json\n--max-line\n--help'
+      if [ "$prev" = --max-line ] || [ "$prev" = --jobs ] || [[ "$whole" == --jobs=* ]]; then :
+      elif [ "$option" -eq 1 ]; then _brimsel_offer $'--json\n--max-line\n--jobs\n--help'
       else COMPREPLY=($(compgen -f -- "$cur")) || true
       fi ;;
     lint)

@@ -14,7 +14,7 @@ for word in "brimsel check" "brimsel batch" "brimsel lint" "brimsel compare" "br
             --explain --json --kind --version release-order part-layout value-cap option-state requirement-space \
             byte-outside-set malformed-text nameless-entry unknown-kind " 64 " " 65" " 66" " 70 " " 74 " _UPDATESCHECK \
             --max-line MALFORMED_LINE LINE_TOO_LONG 67108864 malformed-line line-too-long wide-encoding "-h " \
-            brimsel.exe "LF alone"; do
+            brimsel.exe "LF alone" --jobs sched_getaffinity; do
   [[ "$page" == *"$word"* ]] || fail "brimsel(1) does not mention [$word]"
 done
 version="$("$tool" --version)"
@@ -49,7 +49,10 @@ expect_completion "SYSTEM SYSTEM_UPDATESCHECK" brimsel check "CORE 1.2" "CORE 1.
 expect_completion "" brimsel check "CORE 1.2" SYS
 expect_completion "ADD-IN ADD-IN_UPDATESCHECK" brimsel lint --kind A
 expect_completion "--help --json --kind --max-line" brimsel lint --
-expect_completion "--json" brimsel batch --j
+expect_completion "--jobs --json" brimsel batch --j
+expect_completion "--help --jobs --json --max-line" brimsel batch --
+expect_completion "" brimsel batch --jobs ""
+line='brimsel batch --jobs=' expect_completion "" brimsel batch --jobs =
 expect_completion "ge gt" brimsel compare 1.2 g
 expect_completion "" brimsel compare g
 expect_completion "lint" brimsel help li

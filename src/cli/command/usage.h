@@ -27,7 +27,7 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "2 RESULT_NOT_APPLICABLE (the candidate may not be applied over what is installed),\n"
      "3 RESULT_INVALID (the call cannot be judged).\n"},
     {"batch",
-     "brimsel batch [FILE] [--json] [--max-line BYTES]\n",
+     "brimsel batch [FILE] [--json] [--max-line BYTES] [--jobs N]\n",
      "batch reads FILE (standard input without FILE, or with -) one call a line:\n"
      "CANDIDATE TAB INSTALLED TAB KIND. Fields take the escapes \\t \\n \\\\ \\xHH, and \\N alone\n"
      "stands for a null text; a carriage return before the newline is dropped, and so are a\n"
@@ -40,6 +40,8 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "on standard error with its line number; the other lines are still answered. A line longer\n"
      "than BYTES (67108864, 64 MiB, without --max-line; K, M or G after the digits count KiB,\n"
      "MiB, GiB) gets 0<TAB>LINE_TOO_LONG, a message, and ends the run.\n"
+     "N jobs (1 to 256; without --jobs, the processors it may use) answer blocks of lines at once,\n"
+     "and the output, the messages and the status are those of one job, in input order.\n"
      "Exit status: 0 when every line was answered, 65 when a line was malformed or too long, 66\n"
      "when FILE cannot be opened or is a directory, 70 when memory runs out, 74 on a read or\n"
      "write failure.\n"},
