@@ -115,6 +115,7 @@ done
 # Usage errors: what was wrong, then the usage.
 for args in "" "check" "check a b" "check a b c d" "frobnicate a b c" "--nonsense" \
             "check --explain a b" "check --explain a b c d" "batch a b" "batch --jsn" "batch a --json b" \
+            "batch --jobs 0" "batch --jobs x" "batch --jobs 257" "batch --jobs -1" "batch --jobs" \
             "check -x a b c" "lint --kind" "lint --kind system" "lint --json=yes" "compare 1 lt" "compare 1 less 2" \
             "value" "value a b" "help frobnicate" "--version x"; do
   # shellcheck disable=SC2086
@@ -190,18 +191,24 @@ for args in "--help" "--version" "help lint" "check a b SYSTEM" "check --explain
   [ "$status" = 74 ] && [[ "$err" == "brimsel: cannot write "*": No space left on device" ]] &&
     [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] || fail "brimsel $args >/dev/full -> status $status, stderr [$err]"
 done
-# A closed pipe, with SIGPIPE ignored: batch stops at the first failed write instead of reading on.
-statuses="$(trap '' PIPE; yes $'CORE 1.2\tCORE 1.0\tSYSTEM' 2>/dev/null | timeout 20 "$tool" batch 2>"$scratch_root/pipe.err" | head -n 1 >/dev/null;
-            echo "${PIPESTATUS[1]}")"
-[ "$statuses" = 74 ] && grep -q "^brimsel: cannot write the answers: Broken pipe$" "$scratch_root/pipe.err" ||
-  fail "batch into a closed pipe -> status $statuses, stderr [$(cat "$scratch_root/pipe.err")]"
-"$tool" batch <(yes $'a\tb\tSYSTEM' | head -n 3000000) >/dev/full 2>/dev/null; status=$?
-[ "$status" = 74 ] || fail "batch >/dev/full -> status $status"
+# A closed pipe, with SIGPIPE ignored: batch stops at the first failed write instead of reading on, one job or more.
+for jobs in "" "--jobs 1" "--jobs 4"; do
+  # shellcheck disable=SC2086
+  statuses="$(trap '' PIPE; yes $'CORE 1.2\tCORE 1.0\tSYSTEM' 2>/dev/null | timeout 20 "$tool" batch $jobs 2>"$scratch_root/pipe.err" | head -n 1 >/dev/null;
+              echo "${PIPESTATUS[1]}")"
+  [ "$statuses" = 74 ] && [ "$(cat "$scratch_root/pipe.err")" = "brimsel: cannot write the answers: Broken pipe" ] ||
+    fail "batch $jobs into a closed pipe -> status $statuses, stderr [$(cat "$scratch_root/pipe.err")]"
+  # shellcheck disable=SC2086
+  "$tool" batch $jobs <(yes $'a\tb\tSYSTEM' | head -n 3000000) >/dev/full 2>/dev/null; status=$?
+  [ "$status" = 74 ] || fail "batch $jobs >/dev/full -> status $status"
+done
 
 # A coprocess: each call line written gets one line back while the pipe stays open, a malformed one
-# included, in both forms; a comment gets none.
+# included, in both forms, with the processors' jobs, four or one; a comment gets none.
+for jobs in "" "--jobs 4" "--jobs 1"; do
 for json in "" --json; do
-  coproc batch_pipe { "$tool" batch $json 2>/dev/null; }
+  # shellcheck disable=SC2086
+  coproc batch_pipe { "$tool" batch $json $jobs 2>/dev/null; }
   # Bash unsets the coprocess's variables once it has ended, which may be before the wait.
   batch_pid="$batch_pipe_PID"
   answers=()
@@ -223,7 +230,42 @@ for json in "" --json; do
     want+=' {"line":5,"error":"the candidate has an unknown escape (only \\t \\n \\\\ \\xHH and \\N): \\q","result":null,"name":"MALFORMED_LINE"}'
     want+=' {"line":6,"candidate":"Foo-1.2","installed":"Foo-1.2","kind":"ADD-IN","result":-1,"name":"RESULT_SKIP"}'
   fi
-  [ "${answers[*]}" = "$want" ] && [ "$status" = 65 ] || fail "batch $json as a coprocess -> [${answers[*]}] status $status"
+  [ "${answers[*]}" = "$want" ] && [ "$status" = 65 ] || fail "batch $json $jobs as a coprocess -> [${answers[*]}] status $status"
+done
+done
+
+# With any number of jobs, from a file or a pipe, batch writes what one job writes: the answers, the
+# reports, their order on a shared stream, the status; a file that cannot be opened alike.
+{ printf '\xEF\xBB\xBF# catalogue\n\n'
+  for i in $(seq 3000); do
+    printf 'CORE 1.%d\tCORE 1.5\tSYSTEM\nOPTA-1.%d=ON\tOPTA-1.10=ON,OPTB-1.00\tOPTION_UPDATESCHECK\r\n' "$i" "$i"
+    [ $((i % 97)) = 0 ] && printf 'one field %d\na\\q\tb\tc\nFoo-1.2\t\\N\tADD-IN\n' "$i"
+    [ $((i % 1000)) = 0 ] && { printf 'Foo-1.2\tFoo-1.1,'; head -c 700000 /dev/zero | tr '\0' 'B'; printf -- '-1\tADD-IN\n'; }
+  done
+  printf 'Foo-1.2\tFoo-1.1\tADD-IN'; } >"$scratch_root/jobs.tsv"
+for args in "" "--json" "--max-line 40"; do
+  for source in file pipe; do
+    for jobs in "--jobs 1" "" "--jobs 3"; do
+      # shellcheck disable=SC2086
+      if [ "$source" = file ]; then
+        "$tool" batch $args $jobs "$scratch_root/jobs.tsv" >"$scratch_root/jobs.out" 2>"$scratch_root/jobs.err"; status=$?
+        "$tool" batch $args $jobs "$scratch_root/jobs.tsv" >"$scratch_root/jobs.both" 2>&1
+      else
+        cat "$scratch_root/jobs.tsv" | "$tool" batch $args $jobs >"$scratch_root/jobs.out" 2>"$scratch_root/jobs.err"; status=$?
+        cat "$scratch_root/jobs.tsv" | "$tool" batch $args $jobs >"$scratch_root/jobs.both" 2>&1
+      fi
+      got="$status $(cksum <"$scratch_root/jobs.out") $(cksum <"$scratch_root/jobs.err") $(cksum <"$scratch_root/jobs.both")"
+      [ "$jobs" = "--jobs 1" ] && want="$got"
+      [ "$got" = "$want" ] || fail "batch $args $jobs ($source) differs from one job: [$got], one job [$want]"
+    done
+  done
+done
+[ "${want%% *}" = 65 ] && [ "$(wc -l <"$scratch_root/jobs.out")" -ge 1 ] || fail "batch --max-line 40 on jobs.tsv -> [$want]"
+for jobs in "--jobs 1" "--jobs 4"; do
+  # shellcheck disable=SC2086
+  err="$("$tool" batch $jobs "$scratch_root/none.tsv" 2>&1)"; status=$?
+  [ "$status" = 66 ] && [ "$err" = "brimsel: cannot open $scratch_root/none.tsv: No such file or directory" ] ||
+    fail "batch $jobs of a missing file -> status $status [$err]"
 done
 # The same through a fifo held open by the test, for lint.
 mkfifo "$scratch_root/fifo"
@@ -342,7 +384,7 @@ for word in "check CANDIDATE INSTALLED KIND" RESULT_APPLY RESULT_SKIP RESULT_NOT
     failures=$((failures + 1))
   fi
 done
-for word in "lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES]" "batch [FILE] [--json] [--max-line BYTES]" \
+for word in "lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES]" "batch [FILE] [--json] [--max-line BYTES] [--jobs N]" \
             MALFORMED_LINE LINE_TOO_LONG 67108864 malformed-line line-too-long wide-encoding -h "compare A OP B" "value TEXT" "help [COMMAND]" --version 70 74 \
             release-order part-layout value-cap option-state requirement-space byte-outside-set malformed-text \
             nameless-entry; do
