@@ -163,6 +163,7 @@ int Lint(const Arguments& arguments, const CommandHelp& command) {
                               &command);
     }
     if (int status = 0; !LineMaxOf(arguments, command, options.lineMax, status)) return status;
+    if (int status = 0; !JobsOf(arguments, command, options.jobs, status)) return status;
     const std::vector<std::string> paths(arguments.operands.begin(), arguments.operands.end());
     return brimsel::cli::RunLint(paths, stdin, stdout, stderr, options);
 }
@@ -193,7 +194,7 @@ constexpr OptionForm kHelp{"--help", false, "-h"};
 constexpr OptionForm kHelpOnly[] = {kHelp};
 constexpr OptionForm kCheckOptions[] = {{"--explain"}, kHelp};
 constexpr OptionForm kBatchOptions[] = {{"--json"}, {"--max-line", true}, {"--jobs", true}, kHelp};
-constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--max-line", true}, kHelp};
+constexpr OptionForm kLintOptions[] = {{"--json"}, {"--kind", true}, {"--max-line", true}, {"--jobs", true}, kHelp};
 
 // Each command: its options, how many operands it takes, and what runs it.
 struct Command {

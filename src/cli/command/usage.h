@@ -46,7 +46,7 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "when FILE cannot be opened or is a directory, 70 when memory runs out, 74 on a read or\n"
      "write failure.\n"},
     {"lint",
-     "brimsel lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES]\n",
+     "brimsel lint [FILE ...] [--kind KIND] [--json] [--max-line BYTES] [--jobs N]\n",
      "lint judges each call of the batch format (or, with --kind, one candidate text of that kind a\n"
      "line) as the library does, and reports each hazard in the texts that it reads as\n"
      "FILE:LINE:COLUMN: warning: MESSAGE [NAME], with a FILE:LINE:COLUMN: note: line that says\n"
@@ -64,6 +64,8 @@ inline constexpr std::array<CommandHelp, 6> kCommands{{
      "be read is an error in the same form, FILE:LINE:COLUMN: error: MESSAGE [NAME]: malformed-line,\n"
      "line-too-long (longer than BYTES, as for batch; the file ends there) and wide-encoding (the\n"
      "input looks like UTF-16 or UTF-32 text).\n"
+     "N jobs (1 to 256; without --jobs, the processors it may use) lint blocks of lines at once, and\n"
+     "the findings, the messages and the status are those of one job, in input order.\n"
      "Exit status: 0 when clean, 1 with any warning, 65 with an error, 66 when a FILE cannot be\n"
      "opened, 70 when memory runs out, 74 on a read or write failure.\n"},
     {"compare",

@@ -1,0 +1,172 @@
+// LintJobs: a block's lines linted on any thread of the team, their findings written into the block's text; the
+// pass files each line's release in order and writes the findings the history adds where they belong.
+#include "cli/lint/lint_jobs.h"
+
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/parallel/worker_team.h"
+#include "report/lint/lint_call.h"
+
+namespace brimsel::cli {
+namespace {
+
+// A line's release, and the place in the block's text of the findings that filing it may add.
+struct PendingRelease {
+    report::MetRelease release;
+    std::size_t at = 0;
+};
+
+// What the work on a block keeps for its pass.
+struct LintBlock {
+    std::vector<PendingRelease> releases;
+    LintTally tally;
+};
+
+// A block's sink: the findings of each line go into the block's text, a release's place among them kept.
+class BlockSink {
+public:
+    BlockSink(std::string& text, LintBlock& kept, const LintOptions& options, const LintNames& names, std::size_t file)
+        : text_(text), kept_(kept), options_(options), names_(names), file_(file) {}
+
+    bool Line(std::vector<report::Finding>& findings, const std::optional<report::MetRelease>& release) {
+        // The history's findings stand at the release's column, after the line's own there.
+        std::size_t split = findings.size();
+        if (release) {
+            split = 0;
+            while (split < findings.size() && findings[split].column <= release->column) ++split;
+        }
+        for (std::size_t i = 0; i <= findings.size(); ++i) {
+            if (release && i == split) kept_.releases.push_back(PendingRelease{*release, text_.size()});
+            if (i == findings.size()) break;
+            kept_.tally.Count(findings[i]);
+            AppendFinding(text_, options_, names_, file_, findings[i]);
+        }
+        return true;
+    }
+
+    bool Flush() noexcept { return true; }
+
+private:
+    std::string& text_;
+    LintBlock& kept_;
+    const LintOptions& options_;
+    const LintNames& names_;
+    std::size_t file_;
+};
+
+}  // namespace
+
+struct LintJobs::State final : BlockWork {
+    State(Output& output_, LintTally& tally_, report::ReleaseHistory& history_, const LintOptions& options_,
+          const LintNames& names_)
+        : output(output_), tally(tally_), history(history_), options(options_), names(names_),
+          team(options_.jobs, options_.blockSize) {}
+
+    // The team holds a few blocks and reuses them: each keeps its releases here from its work to its pass.
+    LintBlock& KeptFor(const LineBlock& block) {
+        const std::lock_guard<std::mutex> held(keptLock);
+        return kept[&block];
+    }
+
+    void Work(LineBlock& block) noexcept override {
+        BlockOutput& out = block.output;
+        ReadResult read;
+#if __cpp_exceptions
+        try {
+#endif
+            LintBlock& mine = KeptFor(block);
+            mine.releases.clear();
+            mine.tally = LintTally{};
+            BlockSink sink(out.text, mine, options, names, file);
+            LintLines<BlockSink> lines(sink, options, file);
+            if (block.wideEncoding != nullptr) lines.OnWideEncoding(block.wideEncoding);
+            read = HandBlockLines(block, options.lineMax, lines);
+#if __cpp_exceptions
+        } catch (const std::bad_alloc&) {
+            read = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+        }
+#endif
+        if (read.end == ReadEnd::kTooLong || read.end == ReadEnd::kOutOfMemory) {
+            out.ended = true;
+            out.end = read;
+        }
+    }
+
+    bool Pass(LineBlock& block) noexcept override {
+        const BlockOutput& out = block.output;
+#if __cpp_exceptions
+        try {
+#endif
+            LintBlock& mine = KeptFor(block);
+            tally.found = tally.found || mine.tally.found;
+            tally.malformed = tally.malformed || mine.tally.malformed;
+            if (!Write(out.text, mine)) {
+                end = ReadResult{ReadEnd::kStopped, 0, 0};
+                return false;
+            }
+#if __cpp_exceptions
+        } catch (const std::bad_alloc&) {
+            end = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+            return false;
+        }
+#endif
+        if (out.ended)
+            end = out.end;
+        else if (block.last)
+            end = block.end;
+        return true;
+    }
+
+    // The block's text, with the findings that filing its releases adds, each at its place; flushed, so that
+    // lines from a pipe are answered as they arrive.
+    bool Write(const std::string& text, const LintBlock& mine) {
+        std::string& pending = output.Pending();
+        std::size_t from = 0;
+        for (const PendingRelease& release : mine.releases) {
+            added.clear();
+            report::FileRelease(history, release.release, added, 0);
+            if (added.empty()) continue;
+            pending.append(text, from, release.at - from);
+            from = release.at;
+            for (const report::Finding& finding : added) {
+                tally.Count(finding);
+                AppendFinding(pending, options, names, file, finding);
+            }
+        }
+        if (from == 0) return output.Write(text.data(), text.size());
+        pending.append(text, from);
+        return output.Flush();
+    }
+
+    Output& output;
+    LintTally& tally;
+    report::ReleaseHistory& history;
+    const LintOptions& options;
+    const LintNames& names;
+    WorkerTeam team;
+    std::size_t file = 0;
+    ReadResult end;
+    std::mutex keptLock;
+    std::unordered_map<const LineBlock*, LintBlock> kept;
+    std::vector<report::Finding> added;
+};
+
+LintJobs::LintJobs(Output& output, LintTally& tally, report::ReleaseHistory& history, const LintOptions& options,
+                   const LintNames& names)
+    : state_(std::make_unique<State>(output, tally, history, options, names)) {}
+
+LintJobs::~LintJobs() = default;
+
+LintJobs::Run LintJobs::Lint(std::FILE* input, std::size_t file) {
+    state_->file = file;
+    state_->end = ReadResult{};
+    const TeamRun run = state_->team.Run(input, state_->options.lineMax, *state_);
+    return Run{run.started, run.longLine, run.handover, state_->end};
+}
+
+}  // namespace brimsel::cli
