@@ -1,0 +1,25 @@
+# The sources of the library and of the report of a call, relative to src/: read by src/CMakeLists.txt and python/setup.py.
+set(BRIMSEL_LIBRARY_SOURCES
+  addin/addin.cpp
+  entry/judge.cpp
+  entry/versioncheck.cpp
+  entry/versioncheck_wide.cpp
+  option/option.cpp
+  system/system.cpp
+)
+set(BRIMSEL_REPORT_SOURCES
+  report/call/call_record.cpp
+  report/call/call_report.cpp
+  report/catalogue/batch_line.cpp
+  report/compare/version_compare.cpp
+  report/explain/explain.cpp
+  report/lint/lint_call.cpp
+  report/lint/lint_finding.cpp
+  report/lint/lint_history.cpp
+  report/words/byte_shown.cpp
+  report/words/escapes.cpp
+  report/words/identifier_names.cpp
+  report/words/json.cpp
+  report/words/shown_text.cpp
+  report/words/words.cpp
+)
