@@ -27,6 +27,7 @@ import numpy as np
 
 from . import _brimsel
 from ._brimsel import check, compare, value
+from ._version import __version__
 from .report import Explanation, Finding, Note, explain, lint
 
 if TYPE_CHECKING:
