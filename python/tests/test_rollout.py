@@ -3,6 +3,7 @@ on a LocalCluster of worker processes, held against `brimsel batch` on the same 
 
 from __future__ import annotations
 
+import io
 import subprocess
 
 import dask
@@ -12,8 +13,10 @@ import pandas as pd
 import pytest
 
 import brimsel
-from brimsel.rollout import preview
+from brimsel.rollout import RESULTS, preview
 from conftest import encode_field
+
+NAMES = ["APPLY", "SKIP", "NOT_APPLICABLE", "INVALID"]
 
 
 def frames(catalogue_rows, inventory_rows):
@@ -23,11 +26,25 @@ def frames(catalogue_rows, inventory_rows):
 
 
 def computed(catalogue, inventory, **options):
+    """The answers by (machine, package), as codes, and the counts, once the three collections are held to one
+    another and to their form: rows sorted by machine and package under the index 0..N-1, named results."""
     with dask.config.set(scheduler="sync"):
         table, answers, counts = dask.compute(*preview(catalogue, inventory, **options))
-    answers = answers.set_index(["machine", "package"])["answer"].sort_index()
-    assert table.stack().sort_index().to_dict() == answers.to_dict()
-    return answers, counts
+    assert list(answers.columns) == ["machine", "package", "answer", "code"]
+    assert answers.index.equals(pd.RangeIndex(len(answers)))
+    keys = list(zip(answers["machine"], answers["package"]))
+    assert keys == sorted(keys) and len(set(keys)) == len(keys)
+    assert answers["answer"].dtype == RESULTS and list(RESULTS.categories) == NAMES
+    assert answers["code"].dtype == np.int32
+    assert (answers["code"] == [int(brimsel.Result[name]) for name in answers["answer"]]).all()
+    assert list(table.index) == sorted(table.index) and list(table.columns) == sorted(table.columns)
+    assert (table.dtypes == RESULTS).all()
+    by_call = answers.set_index(["machine", "package"])
+    assert table.stack().to_dict() == by_call["answer"].astype(str).to_dict()
+    assert list(counts.columns) == NAMES and list(counts.index) == sorted(table.columns)
+    by_hand = answers.groupby(["package", "answer"], observed=False).size().unstack().reindex(columns=NAMES)
+    assert counts.astype(np.int64).equals(by_hand.astype(np.int64).rename_axis(columns=None))
+    return by_call["code"], counts
 
 
 def test_an_inventory_partitioned_by_machine_is_not_shuffled():
@@ -36,8 +53,21 @@ def test_an_inventory_partitioned_by_machine_is_not_shuffled():
     table = preview(catalogue, inventory).table
     assert table.npartitions == 3
     assert not any("shuffle" in str(key) for key in table.__dask_graph__())
-    shuffled = preview(catalogue, dd.from_pandas(frames(CATALOGUE, INVENTORY)[1], npartitions=3)).table
+    shuffled = preview(catalogue, dd.from_pandas(frames(CATALOGUE, INVENTORY[::-1])[1], npartitions=3)).table
     assert any("shuffle" in str(key) for key in shuffled.__dask_graph__())
+
+
+def test_partitions_follow_the_workers_threads_or_the_inventorys_own():
+    distributed = pytest.importorskip("distributed")
+    catalogue, _ = frames(CATALOGUE, [])
+    inventory = pd.DataFrame({"machine": [f"m{i:03d}" for i in range(400)][::-1], "kind": "SYSTEM",
+                              "installed": "CORE 1.0"})
+    assert preview(catalogue, inventory).table.npartitions == min(dask.system.CPU_COUNT, 400)
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=3, processes=False,
+                                  dashboard_address=None) as cluster, distributed.Client(cluster):
+        assert preview(catalogue, inventory).table.npartitions == 6
+        assert preview(catalogue, dd.from_pandas(inventory, npartitions=5)).table.npartitions == 5
+        assert preview(catalogue, inventory, partitions=3).table.npartitions == 3
 
 
 CATALOGUE = [
@@ -85,7 +115,8 @@ def test_every_machine_and_package_is_judged_against_its_kind(partitions, form):
     # m3 has no SYSTEM text: the SYSTEM package applies there in install mode, and is skipped in update-check mode.
     assert answers[("m3", "core")] == brimsel.Result.APPLY and answers[("m3", "core-check")] == brimsel.Result.SKIP
     by_hand = pd.Series(list(expected.values()), index=[p for _, p in expected]).groupby(level=0).value_counts()
-    assert counts.sort_index().to_dict() == {(p, a): n for (p, a), n in by_hand.items()}
+    named = counts.stack().rename(index=lambda name: int(brimsel.Result[name]) if name in NAMES else name)
+    assert named[named > 0].to_dict() == by_hand.to_dict()
 
 
 @pytest.mark.parametrize(
@@ -118,10 +149,53 @@ def test_missing_columns_raise_value_error(frame, message):
         preview(catalogue, inventory)
 
 
-def test_a_text_that_check_refuses_raises_its_error():
-    catalogue, inventory = frames(CATALOGUE, INVENTORY + [("m7", "SYSTEM", 1.5)])
-    with pytest.raises(TypeError, match=r"must be str, bytes or None, not float"):
-        computed(catalogue, inventory)
+@pytest.mark.parametrize(
+    "row, error, message",
+    [
+        (("m7", "SYSTEM", 1.5), TypeError, r"^the inventory's SYSTEM text of the machine 'm7', judged for the package "
+         r"'core': installed must be str, bytes or None, not float$"),
+        (("m7", "OPTION", "OPTA-1.0\0"), ValueError, r"^the inventory's OPTION text of the machine 'm7', judged for "
+         r"the package 'optb': installed holds a zero byte at offset 8"),
+    ],
+)
+def test_an_installed_text_that_check_refuses_names_the_machine_kind_and_package(row, error, message):
+    catalogue, inventory = frames(CATALOGUE, INVENTORY + [row])
+    with pytest.raises(error, match=message):
+        computed(catalogue, inventory, partitions=2)
+
+
+@pytest.mark.parametrize(
+    "row, error, message",
+    [
+        (("new", float("nan"), "SYSTEM"), ValueError, r"^the catalogue's row 6 \(the package 'new'\) has no candidate$"),
+        (("new", pd.NA, "SYSTEM"), ValueError, r"^the catalogue's row 6 \(the package 'new'\) has no candidate$"),
+        ((None, "CORE 1", "SYSTEM"), ValueError, r"^the catalogue's row 6 \(the package None\) has no package$"),
+        (("new", 2.0, "SYSTEM"), TypeError,
+         r"^the catalogue's row 6 \(the package 'new'\): candidate must be str, bytes or None, not float$"),
+        (("new", "CORE 1", b"SYS\0"), ValueError, r"^the catalogue's row 6 \(the package 'new'\): kind holds a zero"),
+    ],
+)
+def test_a_catalogue_row_that_cannot_be_judged_is_named(row, error, message):
+    catalogue, inventory = frames(CATALOGUE + [row], INVENTORY)
+    with pytest.raises(error, match=message):
+        preview(catalogue, inventory)
+
+
+def test_a_missing_installed_text_is_nothing_installed():
+    """As read_csv reads an empty field (NaN), and as pandas holds a missing text (None, pd.NA)."""
+    inventory = pd.read_csv(io.StringIO("machine,kind,installed\nm1,SYSTEM,\nm2,SYSTEM,CORE 3.0\nm3,OPTION,\n"))
+    assert inventory["installed"].isna().tolist() == [True, False, True]
+    catalogue, _ = frames(CATALOGUE, [])
+    forms = [inventory, inventory.astype({"installed": "string"}), inventory.astype({"installed": "category"}),
+             inventory.assign(installed=inventory["installed"].astype(object).where(inventory["installed"].notna(), None))]
+    for form in forms:
+        answers, _counts = computed(catalogue, form)
+        for machine in ["m1", "m2", "m3"]:
+            installed = {"m2": {"SYSTEM": "CORE 3.0"}}.get(machine, {})
+            for package, candidate, kind in CATALOGUE:
+                family = {"SYSTEM_UPDATESCHECK": "SYSTEM", "OPTION_UPDATESCHECK": "OPTION"}.get(kind, kind)
+                expected = brimsel.check(candidate, installed.get(family), kind)
+                assert answers[(machine, package)] == expected, (form["installed"].dtype, machine, package)
 
 
 # ---- a whole fleet on worker processes
@@ -206,12 +280,13 @@ def test_a_fleet_on_a_local_cluster_answers_as_batch(tool, tmp_path):
                                   dashboard_address=None) as cluster, distributed.Client(cluster):
         result = preview(catalogue, dd.from_pandas(inventory, npartitions=8), partitions=8)
         table, answers, counts = dask.compute(*result)
-    assert table.shape == (machines, len(catalogue)) and (table.dtypes == np.int32).all()
+    assert table.shape == (machines, len(catalogue)) and (table.dtypes == RESULTS).all()
     assert len(answers) == machines * len(catalogue)
     assert not answers.duplicated(["machine", "package"]).any()
     lines, values = batch_answers(tool, tmp_path, catalogue, inventory, answers)
-    wrong = np.flatnonzero(lines["answer"].to_numpy() != values)
+    wrong = np.flatnonzero(lines["code"].to_numpy() != values)
     assert len(wrong) == 0, f"{len(wrong)} answers differ from batch's, the first:\n{lines.iloc[wrong[:5]]}"
     assert set(np.unique(values)) == {1, -1, -2, 0x800000}
-    by_batch = pd.Series(values, index=lines["package"]).groupby(level=0).value_counts()
-    assert counts.sort_index().to_dict() == by_batch.sort_index().to_dict()
+    by_batch = pd.Series(values, index=lines["package"].astype(object)).groupby(level=0).value_counts()
+    named = counts.stack().rename(index=lambda name: int(brimsel.Result[name]) if name in NAMES else name)
+    assert named[named > 0].sort_index().to_dict() == by_batch.sort_index().to_dict()

@@ -4,8 +4,10 @@ The catalogue has the columns ``package``, ``candidate`` and ``kind`` (one of th
 package); the inventory has ``machine``, ``kind`` and ``installed``, one row for each kind that a machine
 has installed, where ``kind`` is SYSTEM, OPTION or ADD-IN. A package is judged on every machine of the
 inventory against that machine's installed text of the package's kind (SYSTEM for both SYSTEM and
-SYSTEM_UPDATESCHECK, and so on), or against a null text where the machine has none of that kind; a
-package whose kind is none of the keywords is judged against a null text too, which the library answers.
+SYSTEM_UPDATESCHECK, and so on), or against a null text where the machine has none of that kind or its
+installed text is missing (``None``, ``NaN``, ``pd.NA``: what ``read_csv`` gives for an empty field); a
+package whose kind is none of the keywords, or missing, is judged with a null kind, which the library
+answers as ``INVALID``.
 
 Both may be pandas or Dask data frames. The work runs on Dask with ``map_partitions`` over
 :func:`brimsel.check_many`, so it runs wherever the current Dask scheduler runs it: a
@@ -18,15 +20,19 @@ from typing import NamedTuple, Union
 
 import dask
 import dask.dataframe as dd
+import dask.system
 import numpy as np
 import pandas as pd
 
-from . import Result, _brimsel, check_many
+from . import Result, _brimsel, check, check_many
 
-__all__ = ["CATALOGUE_COLUMNS", "INVENTORY_COLUMNS", "Preview", "preview"]
+__all__ = ["CATALOGUE_COLUMNS", "INVENTORY_COLUMNS", "RESULTS", "Preview", "preview"]
 
 CATALOGUE_COLUMNS = ("package", "candidate", "kind")
 INVENTORY_COLUMNS = ("machine", "kind", "installed")
+
+#: The results as the preview names them, a category each, in the order of :class:`brimsel.Result`.
+RESULTS = pd.CategoricalDtype([result.name for result in Result])
 
 Frame = Union[pd.DataFrame, dd.DataFrame]
 
@@ -34,16 +40,22 @@ Frame = Union[pd.DataFrame, dd.DataFrame]
 _KIND_OF = {keyword.encode(): kind.encode() for keyword, kind, _mode in _brimsel._kind_table()}
 _KINDS = tuple(dict.fromkeys(_KIND_OF.values()))
 
+_CODES = np.array([int(result) for result in Result], dtype=np.int32)  # a result's code by its category
+_BY_CODE = np.argsort(_CODES)  # the categories in the order of their codes, for a search among them
+
 
 class Preview(NamedTuple):
     """The preview, as Dask collections to compute together or one at a time."""
 
-    #: One row a machine (the index, ``machine``) and one int32 column a package: the result codes.
+    #: One row a machine (the index, ``machine``, sorted), one column a package (sorted), each a result of
+    #: :data:`RESULTS`.
     table: dd.DataFrame
-    #: The same answers one row a call: ``machine``, ``package``, ``answer``.
+    #: One row a call, sorted by machine and package, under a unique index (the row's place in that order):
+    #: ``machine``, ``package`` (a category a package), ``answer`` (a result of :data:`RESULTS`) and ``code``
+    #: (its int32 result code).
     answers: dd.DataFrame
-    #: The number of machines for each ``(package, answer)``, named ``machines``.
-    counts: dd.Series
+    #: One row a package (the index, ``package``, sorted), one int64 column a result: how many machines answer it.
+    counts: dd.DataFrame
 
 
 def _as_bytes(text: object) -> bytes | None:
@@ -64,13 +76,59 @@ def _missing(frame: Frame, columns: tuple[str, ...], what: str) -> None:
         raise ValueError(f"the {what} lacks the column(s) {', '.join(missing)}; it needs {', '.join(columns)}")
 
 
+def _absent(value: object) -> bool:
+    """Whether a cell holds no value: None, NaN, pd.NA, NaT."""
+    return value is None or (pd.api.types.is_scalar(value) and bool(pd.isna(value)))
+
+
+def _categories(codes: np.ndarray) -> np.ndarray:
+    """The category of each result code."""
+    return _BY_CODE[np.searchsorted(_CODES[_BY_CODE], codes)].astype(np.int8)
+
+
+def _judged(catalogue: pd.DataFrame) -> tuple:
+    """The catalogue sorted by package, each row's texts checked, and the slot of its kind's installed texts."""
+    if catalogue.index.name in CATALOGUE_COLUMNS:
+        catalogue = catalogue.reset_index()
+    for label, package, candidate in zip(catalogue.index, catalogue["package"], catalogue["candidate"]):
+        if _absent(package) or _absent(candidate):
+            lacks = "package" if _absent(package) else "candidate"
+            raise ValueError(f"the catalogue's row {label!r} (the package {package!r}) has no {lacks}")
+    packages = catalogue["package"]
+    if packages.duplicated().any():
+        raise ValueError(f"the catalogue names the package {packages[packages.duplicated()].iloc[0]!r} more than once")
+    catalogue = catalogue.sort_values("package", kind="stable")
+    kinds = [None if _absent(kind) else kind for kind in catalogue["kind"]]
+    candidates = catalogue["candidate"].to_numpy(dtype=object)
+    for label, package, candidate, kind in zip(catalogue.index, catalogue["package"], candidates, kinds):
+        try:
+            check(candidate, None, kind)
+        except (TypeError, ValueError) as error:
+            raise type(error)(f"the catalogue's row {label!r} (the package {package!r}): {error}") from error
+    slots = [_KINDS.index(_KIND_OF[keyword]) if (keyword := _as_bytes(kind)) in _KIND_OF else len(_KINDS)
+             for kind in kinds]
+    return catalogue["package"].to_numpy(dtype=object), candidates, kinds, slots
+
+
+def _refused(error: Exception, machines: pd.Index, texts: np.ndarray, candidate: object, kind: object,
+             slot: int, package: object) -> Exception:
+    """The error of check_many, naming the machine, the kind and the package of the first text refused."""
+    for machine, text in zip(machines, texts):
+        try:
+            check(candidate, text, kind)
+        except (TypeError, ValueError) as one:
+            return type(one)(f"the inventory's {_KINDS[slot].decode()} text of the machine {machine!r}, judged for "
+                             f"the package {package!r}: {one}")
+    return error
+
+
 def _table_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.DataFrame:
     """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
     packages, candidates, kinds, slots = catalogue
-    machine_codes, machines = pd.factorize(part["machine"])
+    machine_codes, machines = pd.factorize(part.index, sort=True)
     if (machine_codes < 0).any():
         raise ValueError("the inventory has a row without a machine")
-    kind_codes, kind_values = pd.factorize(part["kind"], use_na_sentinel=False)
+    kind_codes, kind_values = pd.factorize(part["kind"].to_numpy(dtype=object), use_na_sentinel=False)
     kind_slots = []
     for value in kind_values:
         kind = _as_bytes(value)
@@ -86,101 +144,131 @@ def _table_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.D
             f"the inventory has more than one row for the machine {machines[machine_codes[twice]]!r} "
             f"and the kind {_KINDS[row_slots[twice]].decode()}"
         )
+    texts = part["installed"].to_numpy(dtype=object)
+    texts[pd.isna(texts)] = None  # a missing text is nothing installed
     installed = np.full((len(_KINDS) + 1, count), None, dtype=object)  # the last row: nothing installed
-    installed[row_slots, machine_codes] = part["installed"].to_numpy(dtype=object)
-    answers = np.empty((count, len(packages)), dtype=np.int32, order="F")  # a package's answers side by side
-    for p, (candidate, kind, slot) in enumerate(zip(candidates, kinds, slots)):
-        answers[:, p] = check_many(candidate, installed[slot], kind, threads=threads)
-    index = pd.Index(machines, name="machine").astype(part["machine"].dtype, copy=False)
-    return pd.DataFrame(answers, index=index, columns=pd.Index(packages, dtype=object), copy=False)
+    installed[row_slots, machine_codes] = texts
+    columns = {}
+    for package, candidate, kind, slot in zip(packages, candidates, kinds, slots):
+        try:
+            codes = check_many(candidate, installed[slot], kind, threads=threads)
+        except (TypeError, ValueError) as error:
+            raise _refused(error, machines, installed[slot], candidate, kind, slot, package) from error
+        columns[package] = pd.Categorical.from_codes(_categories(np.asarray(codes)), dtype=RESULTS)
+    index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
+    return pd.DataFrame(columns, index=index, columns=pd.Index(packages, dtype=object))
 
 
-def _answers_partition(table: pd.DataFrame) -> pd.DataFrame:
-    """A partition of the table, one row a call."""
+def _offsets(*lengths: int) -> np.ndarray:
+    """Where each partition's calls start in the order of all of them."""
+    return np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
+
+
+def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, packages: pd.CategoricalDtype):
+    """A partition of the table, one row a call, indexed by the call's place among all of them."""
+    results = np.column_stack([table[package].cat.codes.to_numpy() for package in table.columns]).ravel()
+    count = len(results)
+    start = offsets[number] * len(table.columns)
     return pd.DataFrame(
         {
-            "machine": np.tile(table.index.to_numpy(), table.shape[1]),
-            "package": np.repeat(table.columns.to_numpy(dtype=object), table.shape[0]),
-            "answer": table.to_numpy().ravel(order="F"),
-        }
+            "machine": np.repeat(table.index.to_numpy(), table.shape[1]),
+            "package": pd.Categorical.from_codes(np.tile(np.arange(table.shape[1]), table.shape[0]), dtype=packages),
+            "answer": pd.Categorical.from_codes(results, dtype=RESULTS),
+            "code": _CODES[results],
+        },
+        index=pd.RangeIndex(start, start + count),
     )
-
-
-_CODES = np.array([int(result) for result in Result], dtype=np.int32)
 
 
 def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
-    """The machines of a partition of the table for each package and answer."""
-    answers = table.to_numpy()
-    machines = np.stack([(answers == code).sum(axis=0) for code in _CODES], axis=1)  # a package a row
-    package, code = np.nonzero(machines)
-    return pd.DataFrame(
-        {
-            "package": table.columns.to_numpy(dtype=object)[package],
-            "answer": _CODES[code],
-            "machines": machines[package, code].astype(np.int64),
-        }
-    )
+    """The machines of a partition of the table for each package and result."""
+    counts = {name: [] for name in RESULTS.categories}
+    for package in table.columns:
+        found = np.bincount(table[package].cat.codes.to_numpy(), minlength=len(RESULTS.categories))
+        for name, machines in zip(RESULTS.categories, found):
+            counts[name].append(machines)
+    frame = pd.DataFrame(counts, dtype=np.int64)
+    frame.insert(0, "package", table.columns.to_numpy(dtype=object))
+    return frame
+
+
+def _default_partitions() -> int:
+    """The threads of the current Dask cluster's workers, or of the machine without one."""
+    try:
+        from distributed import get_client
+
+        threads = sum(get_client().nthreads().values())
+    except (ImportError, ValueError):
+        threads = 0
+    return max(1, threads or dask.system.CPU_COUNT)
 
 
 def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
-    """The inventory's three columns, with all the rows of a machine in one partition."""
+    """The inventory's other two columns indexed by machine, sorted, all the rows of a machine in one partition,
+    the partitions ranges of machines in order (known divisions)."""
+    columns = [column for column in INVENTORY_COLUMNS if column != "machine"]
     if isinstance(inventory, pd.DataFrame):
         if inventory.index.name == "machine":
             inventory = inventory.reset_index()
-        inventory = dd.from_pandas(inventory[list(INVENTORY_COLUMNS)], npartitions=partitions or 1, sort=False)
-    elif inventory.index.name == "machine":
-        if inventory.known_divisions and partitions is None:
-            return inventory.reset_index()[list(INVENTORY_COLUMNS)]  # ranges of machines apart already
+        codes, machines = pd.factorize(inventory["machine"], sort=True)
+        if (codes < 0).any():
+            raise ValueError("the inventory has a row without a machine")
+        order = np.argsort(codes, kind="stable")
+        frame = inventory[columns].iloc[order].set_axis(pd.Index(machines.take(codes[order]), name="machine"))
+        return dd.from_pandas(frame, npartitions=partitions or _default_partitions(), sort=True)
+    if inventory.index.name == "machine" and inventory.known_divisions and partitions is None:
+        return inventory[columns]  # ranges of machines apart already
+    if inventory.index.name == "machine":
         inventory = inventory.reset_index()
-    return inventory[list(INVENTORY_COLUMNS)].shuffle("machine", npartitions=partitions or inventory.npartitions)
+    return inventory[list(INVENTORY_COLUMNS)].set_index("machine", npartitions=partitions or inventory.npartitions)
 
 
 def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None, threads: int = 1) -> Preview:
     """Previews the rollout of every package of ``catalogue`` over every machine of ``inventory``.
 
     The inventory's ``machine`` may be a column or its index. A Dask inventory indexed by machine with
-    known divisions (as ``set_index("machine")`` makes it) is read as it is partitioned; any other is
-    first shuffled into ``partitions`` pieces (by default as many as it has), all of a machine's rows in
-    one. ``threads`` is handed to :func:`brimsel.check_many` in each piece.
+    known divisions (as ``set_index("machine")`` makes it) is read as it is partitioned; any other Dask
+    inventory is first sorted into ``partitions`` ranges of machines (by default as many as it has
+    partitions), and a pandas one is split so in the client (by default into as many as the current Dask
+    cluster's workers have threads). ``threads`` is handed to :func:`brimsel.check_many` in each piece.
 
-    Nothing is computed here: the table, the answers and the counts are Dask collections. A malformed
-    inventory (a kind that is none of SYSTEM, OPTION, ADD-IN, two rows for one machine and kind, a row
-    without a machine) raises ValueError when they are computed; a text that :func:`brimsel.check`
-    refuses raises its error then.
+    The catalogue is read here: a row without a package or a candidate, a package named twice, and a
+    text that :func:`brimsel.check` refuses raise ValueError or TypeError naming the catalogue's row.
+    Nothing else is computed here but the ranges that sorting a Dask inventory needs: the table, the
+    answers and the counts are Dask collections. A malformed inventory (a kind that is none of SYSTEM,
+    OPTION, ADD-IN, two rows for one machine and kind, a row without a machine) raises ValueError, and an
+    installed text that :func:`brimsel.check` refuses raises its error naming the machine, the kind and
+    the package, when they are computed.
     """
     _missing(catalogue, CATALOGUE_COLUMNS, "catalogue")
     _missing(inventory, INVENTORY_COLUMNS, "inventory")
     if isinstance(catalogue, dd.DataFrame):
         catalogue = catalogue.compute()
-    if catalogue.index.name in CATALOGUE_COLUMNS:
-        catalogue = catalogue.reset_index()
-    packages = catalogue["package"].to_numpy(dtype=object)
-    if len(pd.unique(packages)) != len(packages):
-        twice = pd.Series(packages)[pd.Series(packages).duplicated()].iloc[0]
-        raise ValueError(f"the catalogue names the package {twice!r} more than once")
-    kinds = catalogue["kind"].to_numpy(dtype=object)
-    slots = [
-        _KINDS.index(_KIND_OF[keyword]) if (keyword := _as_bytes(kind)) in _KIND_OF else len(_KINDS)
-        for kind in kinds
-    ]
-    judged = dask.delayed((packages, catalogue["candidate"].to_numpy(dtype=object), kinds, slots), pure=True)
+    judged = _judged(catalogue)
+    packages = judged[0]
     fleet = _by_machine(inventory, partitions)
-    machine = pd.Index([], name="machine", dtype=fleet["machine"].dtype)
+    machine = pd.Index([], name="machine", dtype=fleet.index.dtype)
     table = fleet.map_partitions(
         _table_partition,
-        judged,
+        dask.delayed(judged, pure=True),
         threads,
-        meta=pd.DataFrame({package: pd.Series(dtype=np.int32) for package in packages}, index=machine),
+        meta=pd.DataFrame({package: pd.Series(dtype=RESULTS) for package in packages}, index=machine,
+                          columns=pd.Index(packages, dtype=object)),
     )
-    answers = table.map_partitions(
-        _answers_partition,
-        meta=pd.DataFrame({"machine": pd.Series(dtype=fleet["machine"].dtype), "package": pd.Series(dtype=object),
-                           "answer": pd.Series(dtype=np.int32)}),
+    parts = table.to_delayed()
+    offsets = dask.delayed(_offsets, pure=True)(*[dask.delayed(len, pure=True)(part) for part in parts])
+    package_dtype = pd.CategoricalDtype(packages)
+    answers = dd.from_delayed(
+        [dask.delayed(_answers_partition, pure=True)(part, offsets, number, package_dtype)
+         for number, part in enumerate(parts)],
+        meta=pd.DataFrame({"machine": pd.Series(dtype=fleet.index.dtype), "package": pd.Series(dtype=package_dtype),
+                           "answer": pd.Series(dtype=RESULTS), "code": pd.Series(dtype=np.int32)},
+                          index=pd.RangeIndex(0)),
+        verify_meta=False,
     )
-    counts = (
-        table.map_partitions(_counts_partition, meta={"package": object, "answer": np.int32, "machines": np.int64})
-        .groupby(["package", "answer"])["machines"]
-        .sum()
-    )
+    counts = table.map_partitions(
+        _counts_partition,
+        meta=pd.DataFrame({"package": pd.Series(dtype=object),
+                           **{name: pd.Series(dtype=np.int64) for name in RESULTS.categories}}),
+    ).groupby("package").sum()
     return Preview(table, answers, counts)
