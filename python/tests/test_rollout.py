@@ -41,9 +41,9 @@ def computed(catalogue, inventory, **options):
     assert (table.dtypes == RESULTS).all()
     by_call = answers.set_index(["machine", "package"])
     assert table.stack().to_dict() == by_call["answer"].astype(str).to_dict()
-    assert list(counts.columns) == NAMES and list(counts.index) == sorted(table.columns)
-    by_hand = answers.groupby(["package", "answer"], observed=False).size().unstack().reindex(columns=NAMES)
-    assert counts.astype(np.int64).equals(by_hand.astype(np.int64).rename_axis(columns=None))
+    assert counts.name == "machines" and counts.dtype == np.int64 and counts.index.names == ["package", "answer"]
+    by_hand = answers.astype({"package": object, "answer": object}).groupby(["package", "answer"]).size()
+    assert counts.sort_index().to_dict() == by_hand.to_dict()
     return by_call["code"], counts
 
 
@@ -115,8 +115,7 @@ def test_every_machine_and_package_is_judged_against_its_kind(partitions, form):
     # m3 has no SYSTEM text: the SYSTEM package applies there in install mode, and is skipped in update-check mode.
     assert answers[("m3", "core")] == brimsel.Result.APPLY and answers[("m3", "core-check")] == brimsel.Result.SKIP
     by_hand = pd.Series(list(expected.values()), index=[p for _, p in expected]).groupby(level=0).value_counts()
-    named = counts.stack().rename(index=lambda name: int(brimsel.Result[name]) if name in NAMES else name)
-    assert named[named > 0].to_dict() == by_hand.to_dict()
+    assert counts.rename(index=lambda name: brimsel.Result[name], level=1).to_dict() == by_hand.to_dict()
 
 
 @pytest.mark.parametrize(
@@ -288,5 +287,4 @@ def test_a_fleet_on_a_local_cluster_answers_as_batch(tool, tmp_path):
     assert len(wrong) == 0, f"{len(wrong)} answers differ from batch's, the first:\n{lines.iloc[wrong[:5]]}"
     assert set(np.unique(values)) == {1, -1, -2, 0x800000}
     by_batch = pd.Series(values, index=lines["package"].astype(object)).groupby(level=0).value_counts()
-    named = counts.stack().rename(index=lambda name: int(brimsel.Result[name]) if name in NAMES else name)
-    assert named[named > 0].sort_index().to_dict() == by_batch.sort_index().to_dict()
+    assert counts.rename(index=lambda name: brimsel.Result[name], level=1).to_dict() == by_batch.to_dict()

@@ -54,8 +54,9 @@ class Preview(NamedTuple):
     #: ``machine``, ``package`` (a category a package), ``answer`` (a result of :data:`RESULTS`) and ``code``
     #: (its int32 result code).
     answers: dd.DataFrame
-    #: One row a package (the index, ``package``, sorted), one int64 column a result: how many machines answer it.
-    counts: dd.DataFrame
+    #: The number of machines for each ``(package, answer)`` that any machine answers, named ``machines``, the
+    #: answer by its name (``unstack(fill_value=0)`` makes it one column a result).
+    counts: dd.Series
 
 
 def _as_bytes(text: object) -> bytes | None:
@@ -181,15 +182,17 @@ def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, pa
 
 
 def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
-    """The machines of a partition of the table for each package and result."""
-    counts = {name: [] for name in RESULTS.categories}
-    for package in table.columns:
-        found = np.bincount(table[package].cat.codes.to_numpy(), minlength=len(RESULTS.categories))
-        for name, machines in zip(RESULTS.categories, found):
-            counts[name].append(machines)
-    frame = pd.DataFrame(counts, dtype=np.int64)
-    frame.insert(0, "package", table.columns.to_numpy(dtype=object))
-    return frame
+    """The machines of a partition of the table for each package and answer."""
+    machines = np.stack([np.bincount(table[package].cat.codes.to_numpy(), minlength=len(_CODES))
+                         for package in table.columns]) if len(table.columns) else np.empty((0, len(_CODES)), int)
+    package, result = np.nonzero(machines)
+    return pd.DataFrame(
+        {
+            "package": table.columns.to_numpy(dtype=object)[package],
+            "answer": RESULTS.categories.to_numpy(dtype=object)[result],
+            "machines": machines[package, result].astype(np.int64),
+        }
+    )
 
 
 def _default_partitions() -> int:
@@ -266,9 +269,9 @@ def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None
                           index=pd.RangeIndex(0)),
         verify_meta=False,
     )
-    counts = table.map_partitions(
-        _counts_partition,
-        meta=pd.DataFrame({"package": pd.Series(dtype=object),
-                           **{name: pd.Series(dtype=np.int64) for name in RESULTS.categories}}),
-    ).groupby("package").sum()
+    counts = (
+        table.map_partitions(_counts_partition, meta={"package": object, "answer": object, "machines": np.int64})
+        .groupby(["package", "answer"])["machines"]
+        .sum()
+    )
     return Preview(table, answers, counts)
