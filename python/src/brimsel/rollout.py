@@ -16,6 +16,7 @@ Both may be pandas or Dask data frames. The work runs on Dask with ``map_partiti
 
 from __future__ import annotations
 
+import uuid
 from typing import NamedTuple, Union
 
 import dask
@@ -195,15 +196,48 @@ def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
     )
 
 
-def _default_partitions() -> int:
-    """The threads of the current Dask cluster's workers, or of the machine without one."""
+def _client():
+    """The current client of a Dask cluster, or None."""
     try:
         from distributed import get_client
 
-        threads = sum(get_client().nthreads().values())
+        return get_client()
     except (ImportError, ValueError):
-        threads = 0
+        return None
+
+
+def _default_partitions() -> int:
+    """The threads of the current Dask cluster's workers, or of the machine without one."""
+    client = _client()
+    threads = sum(client.nthreads().values()) if client is not None else 0
     return max(1, threads or dask.system.CPU_COUNT)
+
+
+def _split_by_machine(inventory: pd.DataFrame, columns: list[str], partitions: int) -> dd.DataFrame:
+    """A pandas inventory cut into ranges of machines in the client, as set_index does between workers: the ranges
+    from a sample of the machines, each row sent to its range's piece, the sorting left to the pieces."""
+    machines = (inventory.index if inventory.index.name == "machine" else inventory["machine"]).to_numpy()
+    frame = inventory[columns]
+    try:
+        sample = np.unique(machines[np.random.default_rng(0).integers(0, len(machines), 256 * partitions)]) \
+            if len(machines) else machines
+        # Each bound above the least machine sampled, so that no range is empty but where the sample shows none.
+        bounds = np.unique(sample[1 + np.arange(1, partitions) * (len(sample) - 1) // partitions]) \
+            if len(sample) > 1 else sample[:0]
+        piece = np.searchsorted(bounds, machines, side="right").astype(np.int32)
+    except TypeError:  # a machine that compares with no other: None, NaN, pd.NA among texts
+        if pd.isna(machines).any():
+            raise ValueError("the inventory has a row without a machine") from None
+        raise
+    order = np.argsort(piece, kind="stable")
+    starts = np.searchsorted(piece[order], np.arange(len(bounds) + 2))
+    index = pd.Index(machines[order], name="machine")
+    ends = (index[starts[0]:starts[1]], index[starts[-2]:starts[-1]])
+    divisions = [ends[0].min(), *bounds, ends[1].max()] if len(machines) else [None, None]
+    name = f"inventory-by-machine-{uuid.uuid4().hex}"  # named, as hashing the pieces would cost more than cutting
+    parts = [dask.delayed(frame.iloc[order[a:b]].set_axis(index[a:b]), name=f"{name}-{number}")
+             for number, (a, b) in enumerate(zip(starts[:-1], starts[1:]))]
+    return dd.from_delayed(parts, meta=frame.iloc[:0].set_axis(index[:0]), divisions=divisions, verify_meta=False)
 
 
 def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
@@ -211,14 +245,7 @@ def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
     the partitions ranges of machines in order (known divisions)."""
     columns = [column for column in INVENTORY_COLUMNS if column != "machine"]
     if isinstance(inventory, pd.DataFrame):
-        if inventory.index.name == "machine":
-            inventory = inventory.reset_index()
-        codes, machines = pd.factorize(inventory["machine"], sort=True)
-        if (codes < 0).any():
-            raise ValueError("the inventory has a row without a machine")
-        order = np.argsort(codes, kind="stable")
-        frame = inventory[columns].iloc[order].set_axis(pd.Index(machines.take(codes[order]), name="machine"))
-        return dd.from_pandas(frame, npartitions=partitions or _default_partitions(), sort=True)
+        return _split_by_machine(inventory, columns, partitions or _default_partitions())
     if inventory.index.name == "machine" and inventory.known_divisions and partitions is None:
         return inventory[columns]  # ranges of machines apart already
     if inventory.index.name == "machine":
