@@ -29,7 +29,11 @@ def computed(catalogue, inventory, **options):
     """The answers by (machine, package), as codes, and the counts, once the three collections are held to one
     another and to their form: rows sorted by machine and package under the index 0..N-1, named results."""
     with dask.config.set(scheduler="sync"):
-        table, answers, counts = dask.compute(*preview(catalogue, inventory, **options))
+        rollout = preview(catalogue, inventory, **options)
+        table, answers, counts = dask.compute(*rollout)
+        assert rollout.table.known_divisions
+        for machine in table.index:  # found through the divisions, in its own partition
+            assert rollout.table.loc[machine].compute().index.tolist() == [machine]
     assert list(answers.columns) == ["machine", "package", "answer", "code"]
     assert answers.index.equals(pd.RangeIndex(len(answers)))
     keys = list(zip(answers["machine"], answers["package"]))
