@@ -51,7 +51,7 @@ def expected_table(scope: dict) -> dict:
         family = kind.removesuffix("_UPDATESCHECK")
         for machine in inventory["machine"].unique():
             answer = brimsel.check(candidate, installed.get((machine, family)), kind)
-            counts[(package, answer.code_name)] = counts.get((package, answer.code_name), 0) + 1
+            counts[(package, answer.name)] = counts.get((package, answer.name), 0) + 1
     return counts
 
 
@@ -65,7 +65,7 @@ def test_the_recipe_as_written(page):
     assert table_counts(scope["counts"]) == expected_table(scope)
     by_machine = scope["by_machine"]
     assert by_machine.shape == (scope["inventory"]["machine"].nunique(), len(scope["catalogue"]))
-    assert "RESULT_" in scope["printed"] and "core-2.10" in scope["printed"]
+    assert "APPLY" in scope["printed"] and "core-2.10" in scope["printed"]
 
 
 def free_port() -> int:
