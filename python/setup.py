@@ -129,15 +129,20 @@ class BuildModule(build_ext):
 
 
 class BuildPackage(build_py):
-    """Writes brimsel/_version.py into the build, from the project's version."""
+    """Writes brimsel/_version.py into the build, from the project's version (into the sources for an editable
+    install, which imports them where they are, beside the extension that build_ext puts there)."""
+
+    def version_file(self):
+        editable = getattr(self, "editable_mode", False)
+        return Path(self.get_package_dir("brimsel") if editable else self.build_lib + "/brimsel") / "_version.py"
 
     def run(self):
         super().run()
-        target = Path(self.build_lib) / "brimsel" / "_version.py"
-        target.write_text(f'"""The project\'s version, from its CMakeLists.txt."""\n\n__version__ = "{version()}"\n')
+        banner = '"""The project\'s version, from its CMakeLists.txt."""'
+        self.version_file().write_text(f'{banner}\n\n__version__ = "{version()}"\n')
 
     def get_outputs(self, include_bytecode=True):
-        return [*super().get_outputs(include_bytecode), str(Path(self.build_lib) / "brimsel" / "_version.py")]
+        return [*super().get_outputs(include_bytecode), str(self.version_file())]
 
 
 def temporary_build():
