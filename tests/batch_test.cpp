@@ -77,6 +77,48 @@ TEST(ReadBatchLineTest, CutsAtTabsAndDecodesEachField) {
     }
 }
 
+// Fields of every length around the scan's steps of 16 and 64 bytes, with a tab, a backslash or a zero
+// byte put in at each place of each: the texts cut at the tabs, or the fault that byte makes.
+TEST(ReadBatchLineTest, EveryLengthAndPlaceOfTheTabsReadsAlike) {
+    const std::size_t lengths[] = {0, 1, 7, 14, 15, 16, 17, 31, 47, 48, 62, 63, 64, 65, 80, 127, 128, 130};
+    for (const std::size_t a : lengths) {
+        for (const std::size_t b : {std::size_t{0}, std::size_t{5}, std::size_t{49}, std::size_t{66}}) {
+            const std::string fields[] = {std::string(a, 'a'), std::string(b, 'b'), std::string(a % 17 + 3, 'c')};
+            const std::string plain = fields[0] + "\t" + fields[1] + "\t" + fields[2];
+            for (std::size_t at = 0; at <= plain.size(); at += at < 20 ? 1 : 7) {
+                for (const char put : {'\0', '\t', '\\', 'x'}) {
+                    std::string line = plain;
+                    // A backslash before "q" is an unknown escape; before a tab, an escape that ends the field short.
+                    line.insert(at, put == '\\' ? std::string("\\q") : std::string(1, put));
+                    SCOPED_TRACE("fields " + std::to_string(a) + " " + std::to_string(b) + ", byte " +
+                                 std::to_string(static_cast<int>(put)) + " at " + std::to_string(at));
+                    std::string bytes = line + '\n';
+                    BatchCall call;
+                    const LineFault fault = ReadBatchLine(bytes.data(), line.size(), call);
+                    if (put == 'x') {
+                        ASSERT_EQ(fault.why, nullptr);
+                        std::string whole = std::string(call.candidate) + "\t" + call.installed + "\t" + call.kind;
+                        EXPECT_EQ(whole, line);
+                        EXPECT_EQ(std::string(call.installed).size() + std::string(call.candidate).size() + 2 +
+                                      std::string(call.kind).size(),
+                                  line.size());
+                        continue;
+                    }
+                    ASSERT_NE(fault.why, nullptr);
+                    const std::size_t field = 1 + (at > fields[0].size()) + (at > fields[0].size() + 1 + fields[1].size());
+                    if (put == '\0') {
+                        EXPECT_EQ(fault.offset, at);
+                    } else if (put == '\t') {
+                        EXPECT_EQ(fault.fieldCount, 4u);
+                    } else {
+                        EXPECT_EQ(static_cast<std::size_t>(fault.field), field);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ScreenBatchBytesTest, TheFirstBytesOfALineTellWhatRefusesItWherever) {
     using namespace std::string_literals;
     struct ScreenCase {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "report/words/escapes.h"
@@ -30,28 +31,50 @@ bool CutPlainLine(char* line, std::size_t size, const std::array<char*, kBatchFi
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes a step; the last step ends at the line's end, its lanes before that already looked at dropped.
+// The tabs, and the backslashes and zero bytes, of line[at, at + 64) within line[0, size), size >= 16, as
+// bits: sixteen bytes a load, the last load ending at the line's end, its lanes already looked at dropped.
+struct WindowMasks {
+    std::uint64_t tabs = 0;
+    std::uint64_t other = 0;
+};
+
+[[gnu::always_inline]] inline WindowMasks MasksAt(const char* line, std::size_t size, std::size_t at) noexcept {
+    WindowMasks masks;
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t k = 0; k < 64 && at + k < size; k += 16) {
+        std::size_t from = at + k;
+        unsigned dropped = 0;
+        if (size - from < 16) {
+            dropped = static_cast<unsigned>(16 - (size - from));
+            from = size - 16;
+        }
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from));
+        const auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))) >> dropped;
+        const auto other = static_cast<unsigned>(
+                               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero)))) >>
+                           dropped;
+        masks.tabs |= static_cast<std::uint64_t>(tabs) << k;
+        masks.other |= static_cast<std::uint64_t>(other) << k;
+    }
+    return masks;
+}
+
+// A window at a time, branching on whether it holds one tab or two, not on each tab.
 bool ReadPlainLine(char* line, std::size_t size, BatchCall& call) noexcept {
     if (size < 16) return false;
     std::array<char*, kBatchFields - 1> tab{};
     std::size_t tabs = 0;
-    const __m128i tabByte = _mm_set1_epi8('\t');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t at = 0;;) {
-        const std::size_t from = size - at < 16 ? size - 16 : at;
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from));
-        const unsigned seen = (1u << (at - from)) - 1;
-        const unsigned other = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero))));
-        if ((other & ~seen) != 0) return false;
-        for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabByte))) & ~seen;
-             found != 0; found &= found - 1) {
-            if (tabs == tab.size()) return false;
-            tab[tabs++] = line + from + static_cast<std::size_t>(std::countr_zero(found));
-        }
-        at = from + 16;
-        if (at == size) break;
+    for (std::size_t at = 0; at < size; at += 64) {
+        const WindowMasks masks = MasksAt(line, size, at);
+        if (masks.other != 0) return false;
+        if (masks.tabs == 0) continue;
+        // Without a popcount instruction in the baseline, the lowest bits are cleared one by one.
+        const std::uint64_t second = masks.tabs & (masks.tabs - 1);
+        if (tabs + (second != 0) >= tab.size() || (second & (second - 1)) != 0) return false;
+        tab[tabs++] = line + at + static_cast<std::size_t>(std::countr_zero(masks.tabs));
+        if (second != 0) tab[tabs++] = line + at + static_cast<std::size_t>(std::countr_zero(second));
     }
     return CutPlainLine(line, size, tab, tabs, call);
 }
