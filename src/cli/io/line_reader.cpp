@@ -2,12 +2,17 @@
 #include "cli/io/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "cli/io/input.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brimsel::cli {
 namespace {
@@ -45,6 +50,21 @@ Shown WithoutMark(char* line, std::size_t size, std::uint64_t number) noexcept {
 }
 
 ReadResult Ended(ReadEnd end, std::uint64_t line, int error = 0) { return ReadResult{end, error, line}; }
+
+// The first newline in [at, end), or null: inline, as a line is short and a call would cost as much as its scan.
+char* FindNewline(char* at, char* end) noexcept {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+        const auto found = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline)));
+        if (found != 0) return at + std::countr_zero(found);
+    }
+#endif
+    for (; at < end; ++at)
+        if (*at == '\n') return at;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -136,7 +156,7 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
             }
             char* const data = buffer.data();
             while (scanned < end) {
-                char* newline = static_cast<char*>(std::memchr(data + scanned, '\n', end - scanned));
+                char* newline = FindNewline(data + scanned, data + end);
                 if (newline == nullptr) {
                     scanned = end;
                     break;
