@@ -35,13 +35,19 @@ ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& ha
         line = stop + 1;
         if (size > lineMax) {
             std::size_t held = std::min(size, lineMax);
-            if (number == 1 && held >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) shown += 3, held -= 3;
+            if (number == 1 && held >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) {
+                shown += 3;
+                held -= 3;
+            }
             const bool comment = held > 0 && shown[0] == '#';
             if (!comment) handler.RefusesBegun(shown, held, number);
             return handler.OnTooLong(number, lineMax, !comment) ? ReadResult{ReadEnd::kTooLong, 0, number}
                                                                : ReadResult{ReadEnd::kStopped, 0, number - 1};
         }
-        if (number == 1 && size >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) shown += 3, size -= 3;
+        if (number == 1 && size >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) {
+            shown += 3;
+            size -= 3;
+        }
         if (size > 0 && shown[size - 1] == '\r') --size;
         if (size == 0 || shown[0] == '#') continue;
         if (!handler.OnLine(shown, size, number)) return ReadResult{ReadEnd::kStopped, 0, number};

@@ -20,13 +20,12 @@ unsigned UsableProcessors() noexcept {
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
         return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(process)));
     return 1;
-#elif defined(CPU_COUNT)
+#else
+#ifdef CPU_COUNT
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<unsigned>(online) : 1;
-#else
+#endif
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<unsigned>(online) : 1;
 #endif
