@@ -12,7 +12,7 @@ namespace brimsel::cli {
 struct BatchOptions {
     bool json = false;
     const char* inputName = "<stdin>";  // names the input in reports
-    std::size_t chunkSize = 1 << 16;    // bytes read at a time; only a longer line grows the buffer
+    std::size_t chunkSize = 1 << 18;    // bytes read at a time; only a longer line grows the buffer
     std::size_t lineMax = kDefaultLineMax;
     unsigned jobs = 1;                  // threads that answer; 1 answers on the calling thread alone
     std::size_t blockSize = std::size_t{1} << 19;  // bytes of input a block holds, with more than one job
