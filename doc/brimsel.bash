@@ -66,7 +66,8 @@ _brimsel() {
     lint)
       if [ "$prev" = --kind ] || [[ "$whole" == --kind=* ]]; then _brimsel_offer "$kinds"
       elif [ "$prev" = --max-line ] || [[ "$whole" == --max-line=* ]]; then :
-      elif [ "$option" -eq 1 ]; then _brimsel_offer $'--kind\n--json\n--max-line\n--help'
+      elif [ "$prev" = --jobs ] || [[ "$whole" == --jobs=* ]]; then :
+      elif [ "$option" -eq 1 ]; then _brimsel_offer $'--kind\n--json\n--max-line\n--jobs\n--help'
       else COMPREPLY=($(compgen -f -- "$cur")) || true
       fi ;;
     compare)

@@ -115,7 +115,7 @@ done
 # Usage errors: what was wrong, then the usage.
 for args in "" "check" "check a b" "check a b c d" "frobnicate a b c" "--nonsense" \
             "check --explain a b" "check --explain a b c d" "batch a b" "batch --jsn" "batch a --json b" \
-            "batch --jobs 0" "batch --jobs x" "batch --jobs 257" "batch --jobs -1" "batch --jobs" \
+            "batch --jobs 0" "batch --jobs x" "batch --jobs 257" "batch --jobs -1" "batch --jobs" "lint --jobs 0" \
             "check -x a b c" "lint --kind" "lint --kind system" "lint --json=yes" "compare 1 lt" "compare 1 less 2" \
             "value" "value a b" "help frobnicate" "--version x"; do
   # shellcheck disable=SC2086
@@ -261,6 +261,23 @@ for args in "" "--json" "--max-line 40"; do
   done
 done
 [ "${want%% *}" = 65 ] && [ "$(wc -l <"$scratch_root/jobs.out")" -ge 1 ] || fail "batch --max-line 40 on jobs.tsv -> [$want]"
+# lint alike, its releases filed in the order of the lines whatever the jobs: part-layout from 1.9 to 1.10 on.
+for args in "" "--json" "--max-line 40"; do
+  for source in file pipe; do
+    for jobs in "--jobs 1" "" "--jobs 3"; do
+      # shellcheck disable=SC2086
+      if [ "$source" = file ]; then
+        "$tool" lint $args $jobs "$scratch_root/jobs.tsv" >"$scratch_root/jobs.out" 2>"$scratch_root/jobs.err"; status=$?
+      else
+        cat "$scratch_root/jobs.tsv" | "$tool" lint $args $jobs >"$scratch_root/jobs.out" 2>"$scratch_root/jobs.err"; status=$?
+      fi
+      got="$status $(cksum <"$scratch_root/jobs.out") $(cksum <"$scratch_root/jobs.err")"
+      [ "$jobs" = "--jobs 1" ] && want="$got"
+      [ "$got" = "$want" ] || fail "lint $args $jobs ($source) differs from one job: [$got], one job [$want]"
+    done
+  done
+  [ "$args" = "" ] && { grep -q 'part-layout' "$scratch_root/jobs.out" || fail "lint on jobs.tsv finds no part-layout"; }
+done
 for jobs in "--jobs 1" "--jobs 4"; do
   # shellcheck disable=SC2086
   err="$("$tool" batch $jobs "$scratch_root/none.tsv" 2>&1)"; status=$?

@@ -48,10 +48,11 @@ expect_completion "--explain --help" brimsel check --
 expect_completion "SYSTEM SYSTEM_UPDATESCHECK" brimsel check "CORE 1.2" "CORE 1.0" SYS
 expect_completion "" brimsel check "CORE 1.2" SYS
 expect_completion "ADD-IN ADD-IN_UPDATESCHECK" brimsel lint --kind A
-expect_completion "--help --json --kind --max-line" brimsel lint --
+expect_completion "--help --jobs --json --kind --max-line" brimsel lint --
 expect_completion "--jobs --json" brimsel batch --j
 expect_completion "--help --jobs --json --max-line" brimsel batch --
 expect_completion "" brimsel batch --jobs ""
+expect_completion "" brimsel lint --jobs ""
 line='brimsel batch --jobs=' expect_completion "" brimsel batch --jobs =
 expect_completion "ge gt" brimsel compare 1.2 g
 expect_completion "" brimsel compare g
@@ -68,7 +69,7 @@ line='brimsel check OPTA-1.20=ON O' expect_completion "" brimsel check OPTA-1.20
 line='brimsel lint --kind=A' expect_completion "ADD-IN ADD-IN_UPDATESCHECK" brimsel lint --kind = A
 line='brimsel lint --kind=' \
   expect_completion "ADD-IN ADD-IN_UPDATESCHECK OPTION OPTION_UPDATESCHECK SYSTEM SYSTEM_UPDATESCHECK" brimsel lint --kind =
-line='brimsel lint --kind=OPTION --j' expect_completion "--json" brimsel lint --kind = OPTION --j
+line='brimsel lint --kind=OPTION --j' expect_completion "--jobs --json" brimsel lint --kind = OPTION --j
 [ "$(complete -p brimsel)" = "complete -o default -F _brimsel brimsel" ] || fail "brimsel has no completion"
 
 [ "$failures" -eq 0 ] && echo "man page and completion: all checks passed"
