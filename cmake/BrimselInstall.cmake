@@ -3,6 +3,9 @@
 # for Windows the DLL's import libraries, its export table, the README, the licence and the release
 # guide. Components: runtime, development and tool, one Debian package each.
 include(GNUInstallDirs)
+# Folders made by the install get the same modes whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CMakePackageConfigHelpers)
 
 set(BRIMSEL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Brimsel CACHE STRING

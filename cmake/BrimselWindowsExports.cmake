@@ -30,7 +30,9 @@ function(brimsel_windows_exports target def)
   set(lib_dir ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY})
   add_custom_command(OUTPUT ${lib_dir}/Brimsel.lib ${lib_dir}/libBrimsel.dll.a
     COMMAND ${BRIMSEL_LLVM_DLLTOOL} -m ${llvm_machine} ${kill_at} -d ${import_def} -l ${lib_dir}/Brimsel.lib
-    COMMAND ${BRIMSEL_MINGW_DLLTOOL} ${kill_at} -d ${import_def} -l ${lib_dir}/libBrimsel.dll.a
+    # dlltool names its members and symbols after the path it is given: a bare name keeps the tree's out.
+    COMMAND ${BRIMSEL_MINGW_DLLTOOL} ${kill_at} -d ${import_def} -l libBrimsel.dll.a
+    WORKING_DIRECTORY ${lib_dir}
     DEPENDS ${import_def}
     COMMENT "Import libraries of Brimsel.dll")
   add_custom_target(${target}_import_libraries ALL
