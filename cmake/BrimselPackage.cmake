@@ -1,5 +1,6 @@
-# cpack: Brimsel-VERSION-win32.zip or -win64.zip from a Windows build; from a Linux build laid out with
-# BRIMSEL_DEBIAN_PACKAGES, the Debian packages libbrimsel1 (runtime), libbrimsel-dev (development) and brimsel (tool).
+# cpack: Brimsel-VERSION-win32.zip or -win64.zip and its -symbols.zip from a Windows build; from a Linux build laid out
+# with BRIMSEL_DEBIAN_PACKAGES, the Debian packages libbrimsel1 (runtime), libbrimsel-dev (development) and brimsel
+# (tool), with the -dbgsym packages of the first and the last.
 set(BRIMSEL_PACKAGE_MAINTAINER "Brimsel developers <brimsel@example.org>" CACHE STRING
   "Maintainer of the packages, as NAME <ADDRESS>")
 option(BRIMSEL_DEBIAN_PACKAGES "Install the documentation files that the Debian packages carry" OFF)
@@ -20,11 +21,22 @@ if(WIN32)
   endif()
   set(CPACK_PACKAGE_FILE_NAME Brimsel-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # Signed when the caller gives a certificate, with SHA256SUMS; written in one form, with its symbols beside it.
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/zip-contents.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/archives.cmake)
+  find_program(BRIMSEL_PYTHON NAMES python3 REQUIRED)
+  set(CPACK_BRIMSEL_PYTHON ${BRIMSEL_PYTHON})
+  set(CPACK_BRIMSEL_CANONICAL_ZIP ${CMAKE_CURRENT_LIST_DIR}/windows/canonical_zip.py)
+  set(CPACK_BRIMSEL_DEBUG_FILE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Brimsel.dll.debug)
   include(CPack)
   return()
 endif()
 
 set(CPACK_GENERATOR DEB)
+# The library and the tool are stripped as Debian strips them, their symbols kept by build id for the -dbgsym
+# packages (cmake/debian/strip.cmake, cmake/debian/dbgsym.cmake).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/strip.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development tool)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -54,7 +66,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/symbols.in ${PROJECT_BINARY_DIR}
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
   ${PROJECT_BINARY_DIR}/debian/symbols)
 set(CPACK_BRIMSEL_RUNTIME_PACKAGE ${brimsel_runtime_package})
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop-maintainer-scripts.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop-maintainer-scripts.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/debian/dbgsym.cmake)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libbrimsel-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${brimsel_runtime_package} (= ${PROJECT_VERSION})")
@@ -69,14 +82,12 @@ batches of calls.")
 if(BRIMSEL_DEBIAN_PACKAGES)
   # Each package carries its copyright file and the changelog in its own documentation folder.
   # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
-  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE brimsel_copyright_line REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
-  string(REGEX REPLACE "^Copyright \\(c\\) " "" BRIMSEL_COPYRIGHT "${brimsel_copyright_line}")
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE brimsel_license)
   string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" brimsel_license "${brimsel_license}")
   string(STRIP "${brimsel_license}" brimsel_license)
   string(REPLACE "\n\n" "\n.\n" brimsel_license "${brimsel_license}")
   string(REPLACE "\n" "\n " BRIMSEL_LICENSE_PARAGRAPHS " ${brimsel_license}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  # SOURCE_DATE_EPOCH, when set, is the date (scripts/package sets it from the commit).
   string(TIMESTAMP BRIMSEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
   set(BRIMSEL_DEBIAN_SOURCE ${CPACK_DEBIAN_PACKAGE_SOURCE})
   set(debian_dir ${PROJECT_BINARY_DIR}/debian)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# debs.sh PACKAGE-DIR VERSION SCRATCH CMAKE CC: unpacks libbrimsel1, libbrimsel-dev and brimsel into SCRATCH
-# (no install), checks what each holds (the tree's README and release guide among it) and says of itself,
-# then builds and runs hosts against the tree.
+# debs.sh PACKAGE-DIR VERSION SCRATCH CMAKE CC: unpacks libbrimsel1, libbrimsel-dev, brimsel and the -dbgsym packages
+# into SCRATCH (no install), checks what each holds (the tree's README and release guide among it) and says of itself,
+# that the library and the tool are hardened and their symbols name their code, then builds and runs hosts against
+# the tree.
 set -euo pipefail
 packages="$1" version="$2" scratch="$3" cmake="$4" cc="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -107,6 +108,68 @@ for name in libbrimsel1 libbrimsel-dev brimsel; do
 done
 left="$(cd "$target" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg*' | LC_ALL=C sort)"
 [ -z "$left" ] || fail "dpkg -r left behind: $(echo $left)"
+
+# Hardened as Debian's own packages: hardening-check finds each protection it can see, and the compiler's record in
+# the symbols shows the flags it cannot, on every unit. Debian 12's start files (crti.o) carry no control-flow
+# marks, so that no program or library linked there is marked as a whole, and hardening-check never finds them.
+library="$root/$lib/libBrimsel.so.$version"
+tool="$root/usr/bin/brimsel"
+hardening="$(hardening-check --nocfprotection "$library" "$tool" 2>&1)" || fail "hardening-check finds a protection missing:
+$hardening"
+expect_hardening() {  # expect_hardening FILE LINE...: the lines that hardening-check prints of FILE
+  local file="$1" line report
+  report="$(sed -n "\|^${file}:\$|,/^[^ ]/{/^ /p}" <<<"$hardening")"
+  shift
+  for line in "$@"; do
+    grep -Fqx " $line" <<<"$report" || fail "hardening-check of ${file#"$root"/} does not say [$line]:
+$report"
+  done
+}
+expect_hardening "$library" "Stack protected: yes" "Read-only relocations: yes" "Immediate binding: yes" \
+  "Fortify Source functions: unknown, no protectable libc functions used"
+expect_hardening "$tool" "Position Independent Executable: yes" "Stack protected: yes" "Read-only relocations: yes" \
+  "Immediate binding: yes" "Fortify Source functions: yes (some protected functions found)"
+
+# Each -dbgsym package holds the symbols of its package's file by build id, which names it by debug link, and they
+# name the function and the line at an export's address.
+check_symbols() {  # check_symbols PACKAGE FILE
+  local name="$1" file="$2" deb id held debug frame address
+  deb="$packages/${name}-dbgsym_${version}_${arch}.deb"
+  [ -f "$deb" ] || { fail "no $deb"; return; }
+  [ "$(dpkg-deb -f "$deb" Section)" = debug ] || fail "$name-dbgsym: section $(dpkg-deb -f "$deb" Section)"
+  [ "$(dpkg-deb -f "$deb" Depends)" = "$name (= $version)" ] || fail "$name-dbgsym: Depends is [$(dpkg-deb -f "$deb" Depends)]"
+  id="$(readelf -n "$file" | sed -n 's/^ *Build ID: \([0-9a-f]*\)$/\1/p')"
+  [ "$(dpkg-deb -f "$deb" Build-Ids)" = "$id" ] || fail "$name-dbgsym: Build-Ids [$(dpkg-deb -f "$deb" Build-Ids)], the file's is $id"
+  debug="usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  held="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6 ($7 ? " " $7 " " $8 : "")}' | sed 's|^\./||')"
+  [ "$held" = "$(printf '%s\n%s' "$debug" "usr/share/doc/$name-dbgsym -> $name")" ] || fail "$name-dbgsym holds [$(echo $held)]"
+  dpkg-deb -x "$deb" "$root"
+  ! readelf -S "$file" | grep -Eq ' \.(comment|symtab|debug_info) ' || fail "${file#"$root"/} keeps a section that strip drops"
+  objcopy --dump-section .gnu_debuglink="$scratch/debuglink" "$file"
+  cmp -s -n $((${#id} + 5)) "$scratch/debuglink" <(printf '%s\0' "${id:2}.debug") || fail "${file#"$root"/} does not link $debug"
+  [ "$(tail -c 4 "$scratch/debuglink" | od -An -tx1)" = "$(gzip -c "$root/$debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
+    fail "the debug link of ${file#"$root"/} holds another CRC than its symbols'"
+  # The flags reached every unit of the file.
+  local units flag
+  units="$(readelf --debug-dump=info "$root/$debug" 2>/dev/null | grep 'DW_AT_producer')"
+  [ -n "$units" ] || fail "the symbols of ${file#"$root"/} hold no unit"
+  for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+    ! grep -v -- " $flag" <<<"$units" >/dev/null ||
+      fail "${file#"$root"/}: a unit was compiled without $flag"
+  done
+  # The recipe of doc/release-guide.md: Versioncheck's address (the library's export, the tool's own symbol), read
+  # with addr2line and with gdb.
+  address="0x$( (nm -D --defined-only "$file"; nm --defined-only "$root/$debug") 2>/dev/null |
+    awk '$3 == "Versioncheck" {print $1; exit}')"
+  frame="$(addr2line -f -e "$root/$debug" "$address" | tr '\n' ' ')"
+  grep -Eq '^Versioncheck /usr/src/brimsel-[0-9.]+/src/entry/versioncheck\.cpp:[0-9]+ $' <<<"$frame" ||
+    fail "the symbols of ${file#"$root"/} name [$frame] at Versioncheck's address"
+  frame="$(gdb -nx -batch -iex "set debug-file-directory $root/usr/lib/debug" -ex "info line *$address" "$file" 2>&1)"
+  grep -Eq '^Line [0-9]+ of "/usr/src/brimsel-[0-9.]+/src/entry/versioncheck\.cpp" starts at address .*<Versioncheck' \
+    <<<"$frame" || fail "gdb does not find the symbols of ${file#"$root"/}: $frame"
+}
+check_symbols libbrimsel1 "$library"
+check_symbols brimsel "$tool"
 
 [ "$problems" -eq 0 ] || { echo "$problems problems in the Debian packages" >&2; exit 1; }
 "$here/../consumer/build_hosts.sh" "$root/usr" "lib/$multiarch" "$scratch/hosts" "$cmake" "$cc"
