@@ -151,7 +151,7 @@ check_symbols() {  # check_symbols PACKAGE FILE
     fail "the debug link of ${file#"$root"/} holds another CRC than its symbols'"
   # The flags reached every unit of the file.
   local units flag
-  units="$(readelf --debug-dump=info "$root/$debug" 2>/dev/null | grep 'DW_AT_producer')"
+  units="$(readelf --debug-dump=info "$root/$debug" 2>/dev/null | grep 'DW_AT_producer' || true)"
   [ -n "$units" ] || fail "the symbols of ${file#"$root"/} hold no unit"
   for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
     ! grep -v -- " $flag" <<<"$units" >/dev/null ||
@@ -160,11 +160,11 @@ check_symbols() {  # check_symbols PACKAGE FILE
   # The recipe of doc/release-guide.md: Versioncheck's address (the library's export, the tool's own symbol), read
   # with addr2line and with gdb.
   address="0x$( (nm -D --defined-only "$file"; nm --defined-only "$root/$debug") 2>/dev/null |
-    awk '$3 == "Versioncheck" {print $1; exit}')"
+    awk '$3 == "Versioncheck" && !found {print $1; found = 1}')"
   frame="$(addr2line -f -e "$root/$debug" "$address" | tr '\n' ' ')"
   grep -Eq '^Versioncheck /usr/src/brimsel-[0-9.]+/src/entry/versioncheck\.cpp:[0-9]+ $' <<<"$frame" ||
     fail "the symbols of ${file#"$root"/} name [$frame] at Versioncheck's address"
-  frame="$(gdb -nx -batch -iex "set debug-file-directory $root/usr/lib/debug" -ex "info line *$address" "$file" 2>&1)"
+  frame="$(gdb -nx -batch -iex "set debug-file-directory $root/usr/lib/debug" -ex "info line *$address" "$file" 2>&1 || true)"
   grep -Eq '^Line [0-9]+ of "/usr/src/brimsel-[0-9.]+/src/entry/versioncheck\.cpp" starts at address .*<Versioncheck' \
     <<<"$frame" || fail "gdb does not find the symbols of ${file#"$root"/}: $frame"
 }
