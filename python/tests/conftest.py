@@ -66,3 +66,12 @@ def encode_field(text: str | bytes | None) -> str:
         else:
             out.append(chr(byte))
     return "".join(out)
+
+
+def missing_values() -> list:
+    """What pandas and NumPy hold where a text is missing: each reads as a null text, as None does."""
+    import numpy as np
+    import pandas as pd
+
+    return [None, float("nan"), np.float64("nan"), np.float32("nan"), pd.NA, pd.NaT, np.datetime64("NaT"),
+            np.timedelta64("NaT")]

@@ -2,10 +2,14 @@
 
 from __future__ import annotations
 
+import subprocess
+import sys
+
 import pytest
 
 import brimsel
 from brimsel import Result
+from conftest import missing_values
 
 
 def test_results_are_the_library_codes():
@@ -95,8 +99,33 @@ def test_arguments_by_name():
     assert brimsel.check("CORE 1.0", kind="SYSTEM", installed="CORE 1.2") is Result.SKIP
 
 
-WRONG_TYPES = [1, 1.5, float("nan"), bytearray(b"CORE 1.2"), memoryview(b"CORE 1.2"), ["CORE 1.2"], object()]
+WRONG_TYPES = [1, 1.5, float("inf"), bytearray(b"CORE 1.2"), memoryview(b"CORE 1.2"), ["CORE 1.2"], object()]
 POSITIONS = ["candidate", "installed", "kind"]
+
+
+@pytest.mark.parametrize("position", range(3))
+@pytest.mark.parametrize("missing", missing_values(), ids=repr)
+def test_a_missing_value_is_a_null_text(position, missing):
+    for texts in (["CORE 1.2", "CORE 1.0", "SYSTEM"], ["", "CORE 1.0", "SYSTEM_UPDATESCHECK"], ["CORE 1.2", "", "OPTION"]):
+        arguments = list(texts)
+        arguments[position] = missing
+        texts[position] = None
+        assert brimsel.check(*arguments) is brimsel.check(*texts)
+
+
+def test_pandas_missing_values_are_known_without_importing_pandas():
+    # pandas' NA is told by its type once pandas is imported by the program, never by brimsel itself.
+    script = (
+        "import sys, brimsel\n"
+        "assert brimsel.check(float('nan'), 'CORE 1.0', 'SYSTEM') is brimsel.Result.INVALID\n"
+        "assert brimsel.check_many([None], 'CORE 1.0', 'SYSTEM')[0] == brimsel.Result.INVALID\n"
+        "assert 'pandas' not in sys.modules, 'brimsel imported pandas'\n"
+        "import pandas\n"
+        "assert brimsel.check('CORE 1.2', pandas.NA, 'SYSTEM') is brimsel.Result.APPLY\n"
+        "assert list(brimsel.check_many(['CORE 1.2'] * 5000, [pandas.NA] * 5000, 'SYSTEM', threads=2)) == [1] * 5000\n"
+    )
+    done = subprocess.run([sys.executable, "-P", "-c", script], capture_output=True, timeout=60)
+    assert done.returncode == 0, done.stderr.decode()
 
 
 @pytest.mark.parametrize("position", range(3))

@@ -2,23 +2,21 @@
 
 from __future__ import annotations
 
+import signal
 import subprocess
 import sys
 import threading
+import tracemalloc
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import brimsel
+from conftest import missing_values
+from typical_lines import TYPICAL, typical_order
 
-ROWS = [
-    ("CORE 1.2.0&BASE 1.1.0", "BASE 1.1.5", "SYSTEM"),
-    ("CORE 2.10.3", "CORE 2.9.12", "SYSTEM_UPDATESCHECK"),
-    ("OPTA-1.20=ON&CORE 2.50", "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00", "OPTION"),
-    ("OPTC-2.00=OFF", "OPTA-1.10=ON,OPTB-1.00=ON,OPTC-2.00=ON", "OPTION_UPDATESCHECK"),
-    ("Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "ADD-IN"),
-    ("Qux-4.5.6", "Bar-1.0,Baz-2.0,Qux-4.5.5", "ADD-IN_UPDATESCHECK"),
+ROWS = TYPICAL + [
     ("CORE 1.2.0&CORE 1.1.0", "CORE 1.0.5", "SYSTEM"),
     ("", "", "SYSTEM"),
     ("", "CORE 1.0", "SYSTEM"),
@@ -112,7 +110,9 @@ def test_full_width_bytes_rows():
 def _large(rows, form="object array"):
     """Rows of every kind in a varying order, across several blocks of the loop: an object array holds
     a few objects many times over, a list a fresh object a row, a bytes array the texts' UTF-8."""
-    order = (np.arange(rows) * 7 + np.arange(rows) // 6) % len(ROWS)
+    order = typical_order(rows, len(ROWS))
+    if form == "str array":
+        return [np.array([row[k] for row in ROWS], dtype=str)[order] for k in range(3)], order
     if form == "bytes array":
         return [np.array([row[k].encode() for row in ROWS], dtype="S")[order] for k in range(3)], order
     if form == "list":
@@ -121,7 +121,7 @@ def _large(rows, form="object array"):
 
 
 @pytest.mark.parametrize("threads", [1, 2, 3, 8])
-@pytest.mark.parametrize("form", ["object array", "bytes array", "list"])
+@pytest.mark.parametrize("form", ["object array", "bytes array", "str array", "list"])
 def test_threads_answer_as_one(threads, form):
     texts, order = _large(300_000, form)
     single = expected(*zip(*ROWS))
@@ -146,13 +146,13 @@ def test_wrong_lengths_and_shapes_raise_value_error(arguments, message):
     "arguments, message",
     [
         (("a", "b", "SYSTEM"), r"^check_many needs at least one of candidates, installed, kinds as a sequence"),
-        ((["a"], np.array([1]), "SYSTEM"), r"^installed is a NumPy array of dtype dtype\('int64'\), which holds no texts"),
+        ((["a"], np.array([1]), "SYSTEM"), r"^installed is a NumPy array of dtype int64, which holds no texts; use dtype object, S or U$"),
         ((["a"], "b", 3), r"^kinds must be a sequence of texts .* or one text, not int$"),
         (({"a"}, "b", "SYSTEM"), r"^candidates must be a sequence of texts .* or one text, not set$"),
         ((bytearray(b"a"), ["b"], "SYSTEM"), r"^candidates must be a sequence of texts .* or one text, not bytearray$"),
         ((["a", 2], "b", "SYSTEM"), r"^candidates\[1\] must be str, bytes or None, not int$"),
-        ((["a"], pd.Series(["b", np.nan][1:]), "SYSTEM"), r"^installed\[0\] must be str, bytes or None, not float$"),
-        ((["a"], pd.Series([pd.NA], dtype="string"), "SYSTEM"), r"^installed\[0\] must be str, bytes or None, not NAType$"),
+        ((["a"], pd.Series([1.5], index=["m1"]), "SYSTEM"), r"^installed\['m1'\] must be str, bytes or None, not float$"),
+        ((["a"], pd.Series([1], dtype="category"), "SYSTEM"), r"^installed\[0\] must be str, bytes or None, not int$"),
     ],
 )
 def test_wrong_types_raise_type_error(arguments, message):
@@ -245,6 +245,8 @@ def test_the_first_wrong_row_is_named_across_column_forms(threads, zero_row, wro
         (1.5, TypeError, r"^threads must be an int, not float$"),
         ("2", TypeError, r"^threads must be an int, not str$"),
         (True, TypeError, r"^threads must be an int, not bool$"),
+        (10**30, ValueError, r"^threads must be at most 9223372036854775807 \(check_many starts at most 256\), not 10{30}$"),
+        (-(10**30), ValueError, r"^threads must be at least 1, not -10{30}$"),
         (None, TypeError, r"^threads must be an int, not NoneType$"),
     ],
 )
@@ -344,3 +346,172 @@ def test_bytes_rows_rewritten_by_another_thread_are_read_within_their_width():
         stop.set()
         writer.join()
 
+
+
+MISSING_FORMS = {
+    "list": list,
+    "object array": lambda column: np.array(column, dtype=object),
+    "many rows on threads": lambda column: column * 5000,
+}
+
+
+@pytest.mark.parametrize("form", MISSING_FORMS.values(), ids=MISSING_FORMS.keys())
+@pytest.mark.parametrize("missing", missing_values(), ids=repr)
+def test_missing_values_in_a_column_are_null_texts(form, missing):
+    # pandas holds a missing text as NaN, NA or NaT: each answers as None does, in every column.
+    texts = [["CORE 1.2", "CORE 1.2", None, "CORE 1.2"], [None, "CORE 1.0", "CORE 1.0", "CORE 1.0"],
+             ["SYSTEM", "SYSTEM_UPDATESCHECK", "SYSTEM", None]]
+    given = [[missing if text is None else text for text in column] for column in texts]
+    answers = brimsel.check_many(*(form(column) for column in given), threads=4)
+    np.testing.assert_array_equal(answers, expected(*(form(column) for column in texts)))
+
+
+@pytest.mark.parametrize("dtype", ["category", "string", object])
+def test_pandas_series_with_missing_texts(dtype):
+    installed = pd.Series(["CORE 1.0", None, "CORE 1.3", np.nan], dtype=dtype)
+    answers = brimsel.check_many(["CORE 1.2"] * 4, installed, "SYSTEM")
+    np.testing.assert_array_equal(answers, [1, 1, -1, 1])
+
+
+def test_categorical_rows_answer_as_their_categories_on_threads():
+    texts, order = _large(300_000, "object array")
+    categorical = [pd.Series(pd.Categorical(column)) for column in texts]
+    single = expected(*zip(*ROWS))
+    np.testing.assert_array_equal(brimsel.check_many(*categorical, threads=4), single[order])
+
+
+def test_a_category_that_is_no_text_is_refused_at_the_first_row_of_it():
+    kinds = pd.Series(pd.Categorical(["SYSTEM", "SYSTEM", 7, "SYSTEM", 7], categories=["SYSTEM", 7, 8]))
+    with pytest.raises(TypeError, match=r"^kinds\[2\] must be str, bytes or None, not int$"):
+        brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+    # A category that no row holds is never read.
+    unused = pd.Series(pd.Categorical(["SYSTEM"], categories=["SYSTEM", 7]))
+    np.testing.assert_array_equal(brimsel.check_many("CORE 1.2", "CORE 1.0", unused), [1])
+
+
+def test_a_series_in_gives_a_series_out_with_its_index():
+    index = pd.Index(["m1", "m2", "m3"], name="machine")
+    answers = brimsel.check_many(pd.Series(["CORE 1.2", "CORE 0.9", ""], index=index), "CORE 1.0", "SYSTEM")
+    assert isinstance(answers, pd.Series) and answers.dtype == np.int32
+    assert answers.index.equals(index) and answers.to_dict() == {"m1": 1, "m2": -1, "m3": 0x800000}
+    # Arrays, lists and an Index give an array.
+    for column in (np.array(["CORE 1.2"], dtype=object), ["CORE 1.2"], pd.Index(["CORE 1.2"])):
+        assert type(brimsel.check_many(column, "CORE 1.0", "SYSTEM")) is np.ndarray
+
+
+def test_series_are_paired_by_label():
+    candidates = pd.Series(["CORE 1.2", "CORE 0.9", "CORE 2.0"], index=[0, 1, 2])
+    installed = pd.Series(["CORE 1.0", "CORE 1.0", "CORE 3.0"], index=[1, 2, 0])
+    kinds = pd.Series(pd.Categorical(["SYSTEM", "SYSTEM", "nope"]), index=[2, 0, 1])
+    answers = brimsel.check_many(candidates, installed, kinds)
+    assert answers.index.equals(candidates.index)
+    assert answers.to_dict() == {0: -1, 1: 0x800000, 2: 1}
+
+
+@pytest.mark.parametrize(
+    "installed, message",
+    [
+        (pd.Series(["CORE 1.0"] * 2, index=["m1", "m3"]),
+         r"^the index of installed differs from that of candidates: candidates alone holds 'm2', installed alone 'm3';"),
+        (pd.Series(["CORE 1.0"] * 3, index=["m1", "m2", "m3"]),
+         r"^the index of installed differs from that of candidates: candidates alone holds no other label, "
+         r"installed alone 'm3';"),
+        (pd.Series(["CORE 1.0"] * 2, index=["m2", "m2"]),
+         r"^the index of installed differs from that of candidates, and one of them holds a label more than once"),
+    ],
+)
+def test_series_of_other_labels_are_refused(installed, message):
+    candidates = pd.Series(["CORE 1.2", "CORE 1.2"], index=["m1", "m2"])
+    with pytest.raises(ValueError, match=message):
+        brimsel.check_many(candidates, installed, "SYSTEM")
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_an_error_in_a_series_names_the_row_by_its_label(threads):
+    rows = 100_000
+    index = pd.Index([f"m{i}" for i in range(rows)])
+    installed = pd.Series(["CORE 1.0"] * rows, index=index, dtype=object)
+    installed.iloc[70_001] = 5
+    candidates = pd.Series(["CORE 1.2"] * rows, index=index[::-1]).iloc[::-1]  # the same labels, reversed
+    with pytest.raises(TypeError, match=r"^installed\['m70001'\] must be str, bytes or None, not int$") as raised:
+        brimsel.check_many(candidates, installed, "SYSTEM", threads=threads)
+    assert raised.value.row == 70_001 and raised.value.label == "m70001"
+    kinds = np.array(["SYSTEM"] * rows, dtype="S6")
+    kinds[9] = b"SYS\x00TM"
+    with pytest.raises(ValueError, match=r"^kinds\['m9'\] holds a zero byte at offset 3;"):
+        brimsel.check_many(candidates, "CORE 1.0", pd.Series(kinds, index=index), threads=threads)
+
+
+STR_ROWS = ["CORE 1.2", "CORE 1.2é", "CORE 1.2\U0001F600", "CORE \u20ac", "", "é"]
+
+
+@pytest.mark.parametrize("text", STR_ROWS)
+@pytest.mark.parametrize("position", range(3))
+def test_str_array_rows_answer_as_check_on_the_str(text, position):
+    # A U array is read in place as UTF-32: whatever its characters, a row answers as check on its str does.
+    texts = [["CORE 1.2", "CORE 1.0", "SYSTEM"], ["CORE 1.2", "", "SYSTEM"], ["OPTA-1.20", "OPTB-1.00,OPTA-1.10", "OPTION"]]
+    columns = [list(column) for column in zip(*texts)]
+    columns[position] = [text] * len(texts)
+    arrays = [np.array(column, dtype=str) for column in columns]
+    np.testing.assert_array_equal(brimsel.check_many(*arrays), expected(*columns))
+
+
+@pytest.mark.parametrize(
+    "row, message",
+    [
+        ("SYS\x00TEM", r"^kinds?(\[1\])? holds a zero byte at offset 3;"),
+        ("é\x00x", r"^kinds?(\[1\])? holds a zero byte at offset 2;"),
+        ("OPT\ud800", r"^kinds?(\[1\])? holds U\+D800 at index 3, which UTF-8 cannot encode;"),
+    ],
+)
+def test_str_array_rows_that_check_refuses_raise_its_error(row, message):
+    with pytest.raises(ValueError, match=message):
+        brimsel.check(None, None, row)
+    with pytest.raises(ValueError, match=message.replace("?(\\[1\\])?", "\\[1\\]")):
+        brimsel.check_many("CORE 1.2", "CORE 1.0", np.array(["SYSTEM", row], dtype=str))
+
+
+def test_a_str_array_row_beyond_unicode_is_refused():
+    kinds = np.array(["SYSTEM", "SYSTEM"], dtype="U6")
+    kinds.view(np.uint32)[7] = 0x110000
+    with pytest.raises(ValueError, match=r"^kinds\[1\] holds 0x110000 at index 1, which is no Unicode character$"):
+        brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+
+
+def test_str_arrays_are_read_in_place():
+    # No column of str objects is made from a U array: Python's memory holds the answers and little more.
+    texts, _ = _large(200_000, "str array")
+    tracemalloc.start()
+    try:
+        answers = brimsel.check_many(*texts, threads=2)
+        _, peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert peak < 2 * answers.nbytes + 100_000, f"{peak} bytes traced for {answers.nbytes} bytes of answers"
+
+
+@pytest.mark.parametrize("form", ["bytes array", "list"])
+def test_signals_are_handled_during_a_long_call(form):
+    # Signals come every 10 ms and the handler raises at the second: only a call that lets handlers run while
+    # it answers ends with the exception; one that let them run only at its end would see one signal.
+    installed = ",".join(f"OPT{i}-1.00=ON&CORE 2.00" for i in range(40))
+    rows = [f"OPTZ-{i % 10}.0" for i in range(1_000_000)]
+    candidates = np.array(rows, dtype="S") if form == "bytes array" else rows
+    seen = []
+
+    class Stop(Exception):
+        pass
+
+    def handle(signum, frame):
+        seen.append(signum)
+        if len(seen) == 2:
+            raise Stop
+
+    previous = signal.signal(signal.SIGALRM, handle)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+        with pytest.raises(Stop):
+            brimsel.check_many(candidates, installed, "OPTION")
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)

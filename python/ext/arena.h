@@ -1,0 +1,31 @@
+// Memory for the texts a thread copies out of Python objects: chunks that never move, taken from the C allocator.
+#pragma once
+#include <cstddef>
+
+#include "text.h"
+
+namespace brimsel::python {
+
+struct Chunk {
+    Chunk* next;
+    std::size_t capacity;
+    std::size_t used;
+    char* Bytes() { return reinterpret_cast<char*>(this + 1); }
+};
+
+struct Arena {
+    Chunk* first = nullptr;
+    Chunk* current = nullptr;
+};
+
+// Makes every chunk free again, for the next round's copies.
+void Rewind(Arena& arena) noexcept;
+
+void FreeArena(Arena& arena) noexcept;
+
+// A zero-terminated copy of text in copy (nullptr for a null text); false when no memory is left. Helper
+// threads call it while the calling thread holds the interpreter's lock, so it takes the C allocator's memory:
+// Python's may be hooked (tracemalloc's hook takes the lock) and would wait forever.
+bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept;
+
+}  // namespace brimsel::python

@@ -1,0 +1,252 @@
+// check_many's arguments read as rows: the forms a column takes, the copies of texts held in objects, and the
+// errors of rows that the kernel could not read.
+#include "column.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brimsel::python {
+namespace {
+
+inline PyObject* Item(const Column& column, Py_ssize_t row) {
+    PyObject* object = *reinterpret_cast<PyObject* const*>(column.items + row * column.itemStride);
+    return object == nullptr ? Py_None : object;  // an unset slot of an object array, which NumPy reads as None
+}
+
+bool RefuseSource(PyObject* source, const char* name) {
+    PyErr_Format(PyExc_TypeError,
+                 "%s must be a sequence of texts (list, tuple, NumPy array, pandas Series) or one text, not %.100s", name,
+                 Py_TYPE(source)->tp_name);
+    return false;
+}
+
+PyArrayObject* OneDimensional(PyObject* source, const char* name) {
+    PyArrayObject* array = reinterpret_cast<PyArrayObject*>(source);
+    if (PyArray_NDIM(array) == 1) return array;
+    PyErr_Format(PyExc_ValueError, "%s must be one-dimensional, not of %d dimensions", name, PyArray_NDIM(array));
+    return nullptr;
+}
+
+bool OpenCodes(PyObject* source, PyObject* categories, const char* name, ModuleState& state, Arena& arena,
+               Column& column) {
+    PyArrayObject* codes = PyArray_Check(source) ? OneDimensional(source, name) : nullptr;
+    if (codes == nullptr) {
+        if (!PyErr_Occurred()) PyErr_Format(PyExc_TypeError, "%s: categorical codes must be a NumPy array", name);
+        return false;
+    }
+    const Py_ssize_t width = PyArray_ITEMSIZE(codes);
+    if (!PyArray_ISSIGNED(codes) || !PyArray_ISNOTSWAPPED(codes) || (width != 1 && width != 2 && width != 4 && width != 8)) {
+        PyErr_Format(PyExc_TypeError, "%s: categorical codes must be signed integers of this machine's order", name);
+        return false;
+    }
+    PyObject* all = PySequence_Fast(categories, "categories must be a sequence");
+    if (all == nullptr) return false;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(all);
+    column.copies = static_cast<const char**>(std::malloc(sizeof(const char*) * static_cast<std::size_t>(count + 1)));
+    if (column.copies == nullptr) {
+        Py_DECREF(all);
+        PyErr_NoMemory();
+        return false;
+    }
+    for (Py_ssize_t k = 0; k < count; ++k) {
+        Text text;
+        // A category that is no text is refused at the first row that names it, as check would refuse it.
+        if (!ReadText(PySequence_Fast_GET_ITEM(all, k), Label{name}, &state, text)) {
+            PyErr_Clear();
+            column.copies[k] = kUnread;
+        } else if (!Keep(arena, text, column.copies[k])) {
+            Py_DECREF(all);
+            PyErr_NoMemory();
+            return false;
+        }
+    }
+    Py_DECREF(all);
+    column.source = categories;
+    column.count = PyArray_DIM(codes, 0);
+    column.rows.form = Rows::Form::kCodes;
+    column.rows.data = static_cast<const char*>(PyArray_DATA(codes));
+    column.rows.stride = PyArray_STRIDE(codes, 0);
+    column.rows.width = width;
+    column.rows.categories = column.copies;
+    column.rows.categoryCount = count;
+    return true;
+}
+
+bool OpenArray(PyObject* source, const char* name, Column& column) {
+    PyArrayObject* array = OneDimensional(source, name);
+    if (array == nullptr) return false;
+    column.count = PyArray_DIM(array, 0);
+    switch (PyArray_TYPE(array)) {
+        case NPY_OBJECT:
+            column.rows.form = Rows::Form::kTexts;
+            column.source = source;
+            return true;
+        case NPY_STRING:
+            column.rows.form = Rows::Form::kBytes;
+            break;
+        case NPY_UNICODE:
+            if (!PyArray_ISNOTSWAPPED(array)) {
+                PyErr_Format(PyExc_TypeError, "%s is a NumPy array of dtype %S, not of this machine's byte order", name,
+                             reinterpret_cast<PyObject*>(PyArray_DESCR(array)));
+                return false;
+            }
+            column.rows.form = Rows::Form::kUcs4;
+            break;
+        default:
+            PyErr_Format(PyExc_TypeError, "%s is a NumPy array of dtype %S, which holds no texts; use dtype object, S or U",
+                         name, reinterpret_cast<PyObject*>(PyArray_DESCR(array)));
+            return false;
+    }
+    column.rows.data = static_cast<const char*>(PyArray_DATA(array));
+    column.rows.width = PyArray_ITEMSIZE(array);
+    column.rows.stride = PyArray_STRIDE(array, 0);
+    return true;
+}
+
+}  // namespace
+
+bool OpenColumn(PyObject* source, PyObject* categories, const char* name, ModuleState& state, Arena& arena,
+                Column& column) {
+    column.name = name;
+    if (categories != Py_None) return OpenCodes(source, categories, name, state, arena, column);
+    if (PyList_Check(source) || PyTuple_Check(source)) {
+        column.rows.form = Rows::Form::kTexts;
+        column.source = source;
+        column.count = Py_SIZE(source);
+        return true;
+    }
+    if (PyArray_Check(source)) return OpenArray(source, name, column);
+    Text text;
+    const bool text_like = PyUnicode_Check(source) || PyBytes_Check(source);
+    if (!ReadText(source, Label{name}, &state, text)) {
+        if (text_like) return false;
+        PyErr_Clear();
+        return RefuseSource(source, name);
+    }
+    column.rows.one = text.bytes;
+    return true;
+}
+
+void CloseColumn(Column& column) noexcept {
+    std::free(column.copies);
+    column.copies = nullptr;
+}
+
+bool FindItems(Column& column) {
+    PyObject* source = column.source;
+    PyArrayObject* array = PyArray_Check(source) ? reinterpret_cast<PyArrayObject*>(source) : nullptr;
+    if ((array != nullptr ? PyArray_DIM(array, 0) : Py_SIZE(source)) != column.count) {
+        PyErr_Format(PyExc_RuntimeError, "%s changed its length during check_many", column.name);
+        return false;
+    }
+    if (array != nullptr) {
+        column.items = static_cast<const char*>(PyArray_DATA(array));
+        column.itemStride = PyArray_STRIDE(array, 0);
+    } else {
+        column.items = reinterpret_cast<const char*>(PyList_Check(source) ? &PyList_GET_ITEM(source, 0)
+                                                                          : &PyTuple_GET_ITEM(source, 0));
+        column.itemStride = sizeof(PyObject*);
+    }
+    return true;
+}
+
+void CopyRows(Column& column, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end, const ModuleState& state,
+              Arena& arena, Seen (&seen)[kSeenSlots], Py_ssize_t& unread) noexcept {
+    constexpr Py_ssize_t kAhead = 16;  // rows: the objects lie anywhere, so they are fetched early
+    const char** texts = column.copies - first;
+    for (Py_ssize_t row = begin; row < end; ++row) {
+        if (row + kAhead < end) __builtin_prefetch(Item(column, row + kAhead));
+        PyObject* object = Item(column, row);
+        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(object) >> 4) % kSeenSlots];
+        if (slot.object == object) {
+            texts[row] = slot.text;
+            continue;
+        }
+        Text text;
+        const char* kept;
+        // Out of memory, the row is left too: ReadUnread says so.
+        if (!ReadPlainly(object, state, text) || !Keep(arena, text, kept)) kept = kUnread;
+        if (kept == kUnread) {
+            if (unread < 0 || row < unread) unread = row;
+        } else {
+            slot = Seen{object, kept};
+        }
+        texts[row] = kept;
+    }
+}
+
+bool ReadUnread(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t from, Py_ssize_t end,
+                ModuleState& state, Arena& arena, Py_ssize_t& failedRow) {
+    for (Py_ssize_t row = from; row < end; ++row) {
+        for (int k = 0; k < count; ++k) {
+            Column& column = *columns[k];
+            const char*& slot = column.copies[row - first];
+            if (slot != kUnread) continue;
+            Text text;
+            if (!ReadText(Item(column, row), Label{column.name, row}, &state, text)) {
+                failedRow = row;
+                return false;
+            }
+            if (!Keep(arena, text, slot)) {
+                PyErr_NoMemory();
+                failedRow = row;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool RaiseRefused(const Column& column, Py_ssize_t row, ModuleState& state) {
+    const Rows& rows = column.rows;
+    const Label label{column.name, row};
+    switch (rows.form) {
+        case Rows::Form::kBytes: {
+            const char* item = rows.data + row * rows.stride;
+            Py_ssize_t width = rows.width;
+            while (width > 0 && item[width - 1] == 0) --width;
+            return RefuseZeroByte(label, item, width);
+        }
+        case Rows::Form::kUcs4: {
+            const char* item = rows.data + row * rows.stride;
+            Py_ssize_t count = rows.width / 4;
+            std::uint32_t unit = 0;
+            while (count > 0 && (std::memcpy(&unit, item + 4 * (count - 1), 4), unit == 0)) --count;
+            for (Py_ssize_t at = 0; at < count; ++at) {
+                std::memcpy(&unit, item + 4 * at, 4);
+                if (unit > 0x10FFFF) {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(unit));
+                    PyErr_Format(PyExc_ValueError, "%s[%zd] holds %s at index %zd, which is no Unicode character",
+                                 column.name, row, code, at);
+                    return true;
+                }
+            }
+            PyObject* text = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, count);
+            if (text == nullptr) return true;
+            Text read;
+            const bool refused = !ReadText(text, label, &state, read);
+            Py_DECREF(text);
+            return refused;
+        }
+        case Rows::Form::kCodes: {
+            const std::int64_t code = ReadCode(rows.data + row * rows.stride, rows.width);
+            if (code == -1) return false;
+            if (code < 0 || code >= rows.categoryCount) {
+                PyErr_Format(PyExc_ValueError, "%s[%zd] holds the code %lld, which names none of its %zd categories",
+                             column.name, row, static_cast<long long>(code), rows.categoryCount);
+                return true;
+            }
+            if (rows.categories[code] != kUnread) return false;
+            PyObject* category = PySequence_GetItem(column.source, static_cast<Py_ssize_t>(code));
+            if (category == nullptr) return true;
+            Text read;
+            const bool refused = !ReadText(category, label, &state, read);
+            Py_DECREF(category);
+            return refused;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace brimsel::python
