@@ -68,11 +68,10 @@ bool TakePiece(Call& call, Py_ssize_t& begin, Py_ssize_t& end) {
 void CopyJob(void* context, long member) {
     Call& call = *static_cast<Call*>(context);
     Helper& helper = call.helpers[member];
-    Seen seen[3][kSeenSlots] = {};
+    Seen seen[3] = {};
     Py_ssize_t begin, end;
     while (TakePiece(call, begin, end))
-        for (int k = 0; k < call.copiedCount; ++k)
-            CopyRows(*call.copied[k], call.first, begin, end, *call.state, helper.arena, seen[k], helper.unread);
+        CopyRows(call.copied, call.copiedCount, call.first, begin, end, *call.state, helper.arena, seen, helper.unread);
 }
 
 // The calling thread, between pieces: a signal's handler that raises stops the team.

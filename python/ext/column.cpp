@@ -2,8 +2,10 @@
 // errors of rows that the kernel could not read.
 #include "column.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace brimsel::python {
 namespace {
@@ -150,28 +152,64 @@ bool FindItems(Column& column) {
     return true;
 }
 
-void CopyRows(Column& column, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end, const ModuleState& state,
-              Arena& arena, Seen (&seen)[kSeenSlots], Py_ssize_t& unread) noexcept {
-    constexpr Py_ssize_t kAhead = 16;  // rows: the objects lie anywhere, so they are fetched early
-    const char** texts = column.copies - first;
+namespace {
+
+// Where a text's copy may stand in a table of recent copies: by its length and its first and last bytes.
+std::size_t TextSlot(const Text& text) {
+    const std::size_t size = static_cast<std::size_t>(text.size);
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, text.bytes, std::min<std::size_t>(size, 8));
+    if (size > 8) std::memcpy(&tail, text.bytes + size - 8, 8);
+    const std::uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
+    return static_cast<std::size_t>(mixed >> 56);
+}
+
+// The copy of text: one already made of the same bytes, or a new one; kUnread when no memory is left.
+const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
+    if (text.bytes == nullptr) return nullptr;
+    const std::size_t slot = TextSlot(text);
+    const char*& recent = seen.copies[slot];
+    if (recent != nullptr && seen.sizes[slot] == text.size &&
+        std::memcmp(recent, text.bytes, static_cast<std::size_t>(text.size)) == 0)
+        return recent;
+    const char* copy;
+    if (!Keep(arena, text, copy)) return kUnread;
+    seen.sizes[slot] = text.size;
+    return recent = copy;
+}
+
+}  // namespace
+
+void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end,
+              const ModuleState& state, Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept {
+    // Rows: the objects lie anywhere, so their first two lines (a short str's header and bytes) are fetched early.
+    constexpr Py_ssize_t kAhead = 8;
     for (Py_ssize_t row = begin; row < end; ++row) {
-        if (row + kAhead < end) __builtin_prefetch(Item(column, row + kAhead));
-        PyObject* object = Item(column, row);
-        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(object) >> 4) % kSeenSlots];
-        if (slot.object == object) {
-            texts[row] = slot.text;
-            continue;
+        // A row's texts at once: the objects that one line made (csv.reader, str.split) lie side by side.
+        for (int k = 0; k < count; ++k) {
+            Column& column = *columns[k];
+            if (row + kAhead < end) {
+                const char* ahead = reinterpret_cast<const char*>(Item(column, row + kAhead));
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            PyObject* object = Item(column, row);
+            const char*& copy = column.copies[row - first];
+            const std::size_t slot = (reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen[k].objects);
+            if (seen[k].objects[slot] == object) {
+                copy = seen[k].texts[slot];
+                continue;
+            }
+            Text text;
+            // Out of memory, the row is left too: ReadUnread says so.
+            copy = ReadPlainly(object, state, text) ? CopyOf(text, seen[k], arena) : kUnread;
+            if (copy == kUnread) {
+                if (unread < 0 || row < unread) unread = row;
+            } else {
+                seen[k].objects[slot] = object;
+                seen[k].texts[slot] = copy;
+            }
         }
-        Text text;
-        const char* kept;
-        // Out of memory, the row is left too: ReadUnread says so.
-        if (!ReadPlainly(object, state, text) || !Keep(arena, text, kept)) kept = kUnread;
-        if (kept == kUnread) {
-            if (unread < 0 || row < unread) unread = row;
-        } else {
-            slot = Seen{object, kept};
-        }
-        texts[row] = kept;
     }
 }
 

@@ -27,18 +27,21 @@ void CloseColumn(Column& column) noexcept;
 // Points a kTexts column at its items again; false with RuntimeError for a column whose length changed.
 bool FindItems(Column& column);
 
-// A column often holds few objects many times over (pandas reads equal texts as one object, and a kind
-// column holds a handful): each is copied once a piece of rows.
+// A column often holds few texts many times over: pandas reads equal texts as one object, a kind column holds
+// a handful, and a column of fresh objects (csv.reader's) holds equal texts in each. Each object is copied
+// once a piece of rows, and each text once while it stays in the thread's table of recent texts.
 struct Seen {
-    PyObject* object;
-    const char* text;
+    PyObject* objects[256];
+    const char* texts[256];   // the copy of each object's text
+    const char* copies[256];  // recent copies, by their bytes
+    Py_ssize_t sizes[256];    // and their lengths
 };
-inline constexpr std::size_t kSeenSlots = 256;
 
-// Copies rows [begin, end) of a kTexts column into its copies, from the round's first row, under the calling
-// thread's hold of the interpreter's lock; a row that needs Python to be read is left kUnread and lowers unread.
-void CopyRows(Column& column, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end, const ModuleState& state,
-              Arena& arena, Seen (&seen)[kSeenSlots], Py_ssize_t& unread) noexcept;
+// Copies rows [begin, end) of count kTexts columns into their copies, from the round's first row, under the
+// calling thread's hold of the interpreter's lock; a row that needs Python to be read is left kUnread and lowers
+// unread. seen holds one table for each column.
+void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end,
+              const ModuleState& state, Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept;
 
 // Reads the rows that a thread left kUnread, from row from; false with check's exception, and the row in
 // failedRow, for the first that check would refuse. Under the interpreter's lock.

@@ -515,3 +515,12 @@ def test_signals_are_handled_during_a_long_call(form):
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_fresh_texts_alike_but_for_their_middle_are_told_apart(threads):
+    # Equal texts in fresh objects are copied once; texts of one length and the same ends are still two.
+    older, newer = "CORE 1.2.1.0.0.0.0", "CORE 1.2.9.0.0.0.0"
+    candidates = [(older if i % 3 else newer)[:1] + (older if i % 3 else newer)[1:] for i in range(50_000)]
+    answers = brimsel.check_many(candidates, "CORE 1.2.5.0.0.0.0", "SYSTEM", threads=threads)
+    np.testing.assert_array_equal(answers, [-1 if i % 3 else 1 for i in range(50_000)])
