@@ -85,7 +85,7 @@ _brimsel._bind_results((Result.APPLY, Result.SKIP, Result.NOT_APPLICABLE, Result
 _NAMES = ("candidates", "installed", "kinds")
 
 
-def _column(texts: object) -> tuple[object, object]:
+def _column(texts: object) -> tuple[Any, Any]:
     """The form that the C loop reads, and the categories that its codes name (None but for categoricals)."""
     if texts is None or isinstance(texts, (str, bytes, list, tuple)):
         return texts, None
@@ -94,7 +94,7 @@ def _column(texts: object) -> tuple[object, object]:
             return texts.astype(texts.dtype.newbyteorder("=")), None
         return texts, None
     if getattr(getattr(texts, "dtype", None), "name", None) == "category":  # read by code, each category once
-        categorical = getattr(texts, "array", texts)
+        categorical: Any = getattr(texts, "array", texts)
         return np.asarray(categorical.codes), categorical.categories.to_numpy(dtype=object)
     to_numpy = getattr(texts, "to_numpy", None)  # a pandas Series, Index or array
     if callable(to_numpy):
@@ -187,7 +187,7 @@ def check_many(candidates: Texts, installed: Texts, kinds: Texts, *, threads: in
     columns, categories = zip(*(_column(argument) for argument in arguments))
     try:
         coded = any(column is not None for column in categories)
-        answers = _brimsel._check_many(*columns, int(threads), categories if coded else None)
+        answers = _brimsel._check_many(columns[0], columns[1], columns[2], int(threads), categories if coded else None)
     except (TypeError, ValueError) as error:
         if index is None or getattr(error, "row", None) is None:
             raise

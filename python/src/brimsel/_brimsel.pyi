@@ -1,6 +1,7 @@
 """The library's calls, compiled into this module from its own sources."""
 
-from typing import Union
+from collections.abc import Sequence
+from typing import Any, Optional, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -8,6 +9,11 @@ import numpy.typing as npt
 from . import Result
 
 _Text = Union[str, bytes, None]
+# A column as the loop reads it: one text, a sequence of texts, a NumPy array of texts, or categorical codes.
+_Column = Union[
+    _Text, Sequence[_Text], npt.NDArray[np.object_], npt.NDArray[np.bytes_], npt.NDArray[np.str_],
+    npt.NDArray[np.signedinteger[Any]],
+]
 
 RESULT_APPLY: int
 RESULT_SKIP: int
@@ -24,7 +30,14 @@ def value(text: Union[str, bytes]) -> int:
 def compare(a: Union[str, bytes], op: str, b: Union[str, bytes]) -> bool:
     """Whether the digit value of a stands in the relation op (lt le eq ne ge gt) to that of b."""
 
-def _check_many(candidates: object, installed: object, kinds: object, threads: int, /) -> npt.NDArray[np.int32]: ...
+def _check_many(
+    candidates: _Column,
+    installed: _Column,
+    kinds: _Column,
+    threads: int,
+    categories: Optional[tuple[Optional[npt.NDArray[np.object_]], ...]] = None,
+    /,
+) -> npt.NDArray[np.int32]: ...
 def _explain(candidate: _Text, installed: _Text, kind: _Text) -> tuple[int, list[str], dict[str, object]]: ...
 def _lint(lines: bytes, kind: Union[str, None], file: str, /) -> list[tuple[object, ...]]: ...
 def _kind_table() -> tuple[tuple[str, str, int], ...]: ...
