@@ -52,6 +52,7 @@ struct Call {
     Py_ssize_t first = 0;  // the round's first row
     Py_ssize_t end = 0;    // the step's end
     PyThreadState* saved = nullptr;  // the calling thread's, while the team answers without the lock
+    bool looks = false;              // whether the calling thread runs signal handlers: only the main thread does
     double look = 0;                 // when the calling thread next looks for signals
     alignas(64) std::atomic<Py_ssize_t> next{0};  // the first row of the step that no thread has taken yet
     std::atomic<bool> stop{false};
@@ -88,7 +89,7 @@ void AnswerJob(void* context, long member) {
     Py_ssize_t begin, end;
     while (TakePiece(call, begin, end)) {
         AnswerRows(call.rows, call.first, begin, end, helper.buffers, call.out, helper.refused);
-        if (member == 0 && Now() >= call.look) Look(call);
+        if (member == 0 && call.looks && Now() >= call.look) Look(call);
     }
 }
 
@@ -190,7 +191,7 @@ bool Answer(Call& call, Py_ssize_t rows, long threads) {
             call.next.store(step, std::memory_order_relaxed);
             call.end = std::min(end, step + kCopyStepRows);
             Run(team, CopyJob, &call);
-            failed = PyErr_CheckSignals() < 0;
+            failed = call.looks && PyErr_CheckSignals() < 0;
         }
         if (failed) break;
         if (call.copiedCount > 0) {
@@ -238,13 +239,14 @@ bool Answer(Call& call, Py_ssize_t rows, long threads) {
 }  // namespace
 
 PyObject* CheckMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs) {
-    if (nargs != 4 && nargs != 5) {
-        PyErr_SetString(PyExc_TypeError, "_check_many(candidates, installed, kinds, threads, categories=None)");
+    if (nargs < 4 || nargs > 6) {
+        PyErr_SetString(PyExc_TypeError,
+                        "_check_many(candidates, installed, kinds, threads, categories=None, signals=True)");
         return nullptr;
     }
     long threads = 0;
     if (!TakeThreads(args[3], threads)) return nullptr;
-    PyObject* categories = nargs == 5 ? args[4] : Py_None;
+    PyObject* categories = nargs >= 5 ? args[4] : Py_None;
     if (categories != Py_None && (!PyTuple_Check(categories) || PyTuple_GET_SIZE(categories) != 3)) {
         PyErr_SetString(PyExc_TypeError, "_check_many: categories must be None or a tuple of three");
         return nullptr;
@@ -254,6 +256,7 @@ PyObject* CheckMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs) {
     static const char* const names[] = {"candidates", "installed", "kinds"};
     Call call;
     call.state = &state;
+    call.looks = nargs < 6 || PyObject_IsTrue(args[5]) == 1;
     Arena lasting;  // the categories' texts, for the whole call
     Helper helpers[kThreadsAtMost];
     call.helpers = helpers;

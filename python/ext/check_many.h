@@ -4,8 +4,9 @@
 
 namespace brimsel::python {
 
-// _check_many(candidates, installed, kinds, threads, categories): categories is None, or for each column None
-// or the categories that its integer codes name.
+// _check_many(candidates, installed, kinds, threads, categories, signals): categories is None, or for each
+// column None or the categories that its integer codes name; signals says whether the calling thread is the
+// one that runs signal handlers, which a long call then lets run while it answers.
 PyObject* CheckMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs);
 
 }  // namespace brimsel::python

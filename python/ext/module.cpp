@@ -135,7 +135,7 @@ PyMethodDef kMethods[] = {
      "Returns a brimsel.Result. Raises TypeError for another type and ValueError for a text\n"
      "that holds a zero byte or a str that UTF-8 cannot encode."},
     {"_check_many", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(CheckMany)), METH_FASTCALL,
-     "_check_many(candidates, installed, kinds, threads, categories=None, /)\n--\n\n"
+     "_check_many(candidates, installed, kinds, threads, categories=None, signals=True, /)\n--\n\n"
      "check_many's loop, on lists, tuples, NumPy object, S or U arrays, categorical codes, or one text a column."},
     {"value", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Value)), METH_FASTCALL | METH_KEYWORDS,
      "value(text)\n--\n\n"

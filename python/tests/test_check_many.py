@@ -524,3 +524,14 @@ def test_fresh_texts_alike_but_for_their_middle_are_told_apart(threads):
     candidates = [(older if i % 3 else newer)[:1] + (older if i % 3 else newer)[1:] for i in range(50_000)]
     answers = brimsel.check_many(candidates, "CORE 1.2.5.0.0.0.0", "SYSTEM", threads=threads)
     np.testing.assert_array_equal(answers, [-1 if i % 3 else 1 for i in range(50_000)])
+
+
+def test_calls_from_several_python_threads_at_once():
+    # As Dask's worker threads call it: each call copies under the lock in turn and answers beside the others.
+    from concurrent.futures import ThreadPoolExecutor
+
+    texts, order = _large(300_000, "list")
+    single = expected(*zip(*ROWS))[order]
+    with ThreadPoolExecutor(4) as pool:
+        for answers in pool.map(lambda threads: brimsel.check_many(*texts, threads=threads), [1, 2, 1, 3, 1, 2]):
+            np.testing.assert_array_equal(answers, single)

@@ -22,6 +22,7 @@ from __future__ import annotations
 
 import enum
 import sys
+import threading
 from collections.abc import Sequence
 from typing import TYPE_CHECKING, Any, Protocol, Union, overload
 
@@ -187,7 +188,10 @@ def check_many(candidates: Texts, installed: Texts, kinds: Texts, *, threads: in
     columns, categories = zip(*(_column(argument) for argument in arguments))
     try:
         coded = any(column is not None for column in categories)
-        answers = _brimsel._check_many(columns[0], columns[1], columns[2], int(threads), categories if coded else None)
+        # Only the main thread runs signal handlers: a call from another never takes the lock back for them.
+        signals = threading.get_ident() == threading.main_thread().ident
+        answers = _brimsel._check_many(columns[0], columns[1], columns[2], int(threads), categories if coded else None,
+                                       signals)
     except (TypeError, ValueError) as error:
         if index is None or getattr(error, "row", None) is None:
             raise

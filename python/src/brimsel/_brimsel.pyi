@@ -36,6 +36,7 @@ def _check_many(
     kinds: _Column,
     threads: int,
     categories: Optional[tuple[Optional[npt.NDArray[np.object_]], ...]] = None,
+    signals: bool = True,
     /,
 ) -> npt.NDArray[np.int32]: ...
 def _explain(candidate: _Text, installed: _Text, kind: _Text) -> tuple[int, list[str], dict[str, object]]: ...
