@@ -1,5 +1,4 @@
-// check_many: the texts held in objects copied by every thread while the calling one holds the interpreter's
-// lock, then every row answered without it, in rounds of a few million rows.
+// check_many: texts in objects copied under the interpreter's lock, then every row answered without it, in rounds.
 #include "check_many.h"
 
 #include <time.h>

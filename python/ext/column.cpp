@@ -1,5 +1,4 @@
-// check_many's arguments read as rows: the forms a column takes, the copies of texts held in objects, and the
-// errors of rows that the kernel could not read.
+// check_many's arguments read as rows: the column forms, the copies of texts in objects, and refused rows' errors.
 #include "column.h"
 
 #include <algorithm>

@@ -27,9 +27,7 @@ void CloseColumn(Column& column) noexcept;
 // Points a kTexts column at its items again; false with RuntimeError for a column whose length changed.
 bool FindItems(Column& column);
 
-// A column often holds few texts many times over: pandas reads equal texts as one object, a kind column holds
-// a handful, and a column of fresh objects (csv.reader's) holds equal texts in each. Each object is copied
-// once a piece of rows, and each text once while it stays in the thread's table of recent texts.
+// Columns hold few texts many times over, as one object (pandas') or many (csv.reader's): each is copied once.
 struct Seen {
     PyObject* objects[256];
     const char* texts[256];   // the copy of each object's text
