@@ -1,12 +1,17 @@
 """The package's figures, measured in one run on typical lines (scripts/bench-python runs it):
 
-- check_many for a second, on NumPy bytes arrays, on the columns pandas reads, and on lists of a fresh
-  str a row, with 1, 2, 4, ... threads; against `brimsel batch` on the same lines and against
+- check_many for a second, on each column form that Python users hold (lists from csv.reader, object
+  arrays of split lines, the Series of read_csv, categorical Series, NumPy S and U arrays), with 1, 2,
+  4, ... threads; against `brimsel batch` on the same lines and against
   Versioncheck on its own (a C loop over the same lines, through the shared library), which run in
   1, 2, 4, ... processes at once also tells how far this machine itself scales; then the goals again,
   like for like: both sides of each ratio pinned to the same processors, chosen afresh each round;
+- 10^7 object rows on 8 threads alone and beside a busy Python thread, which wants the interpreter's lock;
+- the memory that a call on NumPy U arrays takes beside the arrays;
+- how soon after SIGINT a long call ends in KeyboardInterrupt;
 - the cost of one check from Python, against a call of the module's no-op;
-- the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes.
+- the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes, and of 1 worker of 1 and of 4
+  threads.
 
 Each figure is the best of several rounds, the settings taking turns, so that the other load of a
 shared machine weighs on them alike.
@@ -17,8 +22,10 @@ from __future__ import annotations
 import argparse
 import csv
 import os
+import signal
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -27,20 +34,8 @@ import pandas as pd
 
 import brimsel
 
-# The typical lines of scripts/bench-batch: each kind and mode, lists of two or three entries.
-TYPICAL = [
-    ("CORE 1.2.0&BASE 1.1.0", "BASE 1.1.5", "SYSTEM"),
-    ("CORE 2.10.3", "CORE 2.9.12", "SYSTEM_UPDATESCHECK"),
-    ("OPTA-1.20=ON&CORE 2.50", "OPTB-3.00=ON&CORE 2.00,OPTA-1.10=OFF&CORE 2.00", "OPTION"),
-    ("OPTC-2.00=OFF", "OPTA-1.10=ON,OPTB-1.00=ON,OPTC-2.00=ON", "OPTION_UPDATESCHECK"),
-    ("Foo-1.2&Base 3", "Bar-1.0&Base 6,Foo-1.1&Base 4", "ADD-IN"),
-    ("Qux-4.5.6", "Bar-1.0,Baz-2.0,Qux-4.5.5", "ADD-IN_UPDATESCHECK"),
-]
-
-
-def typical_order(count: int) -> np.ndarray:
-    i = np.arange(count)
-    return (i * 7 + i // 6) % len(TYPICAL)
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
+from typical_lines import TYPICAL, typical_order  # noqa: E402
 
 
 def write_lines(path: Path, count: int) -> None:
@@ -97,13 +92,7 @@ def bench_lines(args) -> None:
             rates.append(1e9 / float(out.split()[1]))
         return 1e9 / sum(rates)
 
-    frame = pd.read_csv(path, sep="\t", header=None, names=["candidate", "installed", "kind"], dtype=str,
-                        quoting=csv.QUOTE_NONE, keep_default_na=False)
-    forms = {
-        "NumPy bytes (S) arrays": [frame[c].to_numpy(dtype=object).astype("S") for c in frame],
-        "pandas Series as read_csv reads them": [frame[c] for c in frame],
-        "lists of a fresh str a row": [[text[:1] + text[1:] for text in frame[c]] for c in frame],
-    }
+    forms = column_forms(path)
     measures = {("batch", 0): lambda: run([str(args.tool), "batch", str(path)])}
     for t in threads:
         measures[("loop", t)] = lambda t=t: loops(t)
@@ -124,6 +113,126 @@ def bench_lines(args) -> None:
             ns = found[(form, t)]
             row(f"{form}, {t} thread{'s' if t > 1 else ''}", ns, f"{one / ns:4.2f}x one thread" if t > 1 else "")
     like_for_like(args, forms, run, loops, threads)
+
+
+def column_forms(path: Path) -> dict:
+    """The columns of the lines in each form that Python users hold them."""
+    frame = pd.read_csv(path, sep="\t", header=None, names=["candidate", "installed", "kind"], dtype=str,
+                        quoting=csv.QUOTE_NONE, keep_default_na=False)
+    with open(path, newline="", encoding="ascii") as lines:
+        rows = list(csv.reader(lines, delimiter="\t", quoting=csv.QUOTE_NONE))
+    with open(path, encoding="ascii") as lines:
+        split = np.array([line.rstrip("\n").split("\t") for line in lines], dtype=object)
+    return {
+        "NumPy bytes (S) arrays": [frame[c].to_numpy(dtype=object).astype("S") for c in frame],
+        "NumPy str (U) arrays": [frame[c].to_numpy(dtype=object).astype("U") for c in frame],
+        "pandas Series as read_csv reads them": [frame[c] for c in frame],
+        "categorical Series": [frame[c].astype("category") for c in frame],
+        "lists from csv.reader": [[row[k] for row in rows] for k in range(3)],
+        "object array of split lines, by column": [split[:, k] for k in range(3)],
+    }
+
+
+def bench_busy(args) -> None:
+    """10^7 object rows on 8 threads, alone and beside a Python thread that never waits."""
+    rows = args.busy_rows
+    order = typical_order(rows)
+    columns = [np.array([row[k] for row in TYPICAL], dtype=object)[order] for k in range(3)]
+
+    def call():
+        return timed(lambda: brimsel.check_many(*columns, threads=8))
+
+    def beside():
+        stop = threading.Event()
+
+        def spin():
+            while not stop.is_set():
+                pass
+
+        spinner = threading.Thread(target=spin)
+        spinner.start()
+        try:
+            return call()
+        finally:
+            stop.set()
+            spinner.join()
+
+    found = best(args.rounds, {"alone": call, "beside": beside}, lambda measure: measure())
+    print(f"check_many of {rows} object rows (pandas' columns) on 8 threads, the best of {args.rounds} rounds:")
+    row("alone", found["alone"] * 1e9 / rows)
+    row("beside a busy Python thread", found["beside"] * 1e9 / rows,
+        f"{found['beside'] / found['alone']:4.2f}x alone ({found['alone']:.3f} s against {found['beside']:.3f} s)")
+
+
+MEMORY = """
+import resource, sys
+import numpy as np
+import brimsel
+sys.path.insert(0, sys.argv[2])
+from typical_lines import TYPICAL, typical_order
+order = typical_order(int(sys.argv[1]))
+columns = [np.array([row[k] for row in TYPICAL], dtype=str)[order] for k in range(3)]
+del order
+with open("/proc/self/statm") as statm:
+    before = int(statm.read().split()[1]) * resource.getpagesize()
+answers = brimsel.check_many(*columns, threads=4)
+peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+print(sum(column.nbytes for column in columns), answers.nbytes, max(0, peak - before))
+"""
+
+
+def bench_memory(args) -> None:
+    """What a call on three NumPy U columns takes beside them: the peak of the process over what it held."""
+    done = subprocess.run([sys.executable, "-P", "-c", MEMORY, str(args.busy_rows),
+                           str(Path(__file__).resolve().parents[1] / "tests")], check=True, capture_output=True, text=True)
+    arrays, answers, grown = (int(word) for word in done.stdout.split())
+    print(f"check_many of {args.busy_rows} rows of three NumPy U columns ({arrays / 1e6:.0f} MB) on 4 threads: the "
+          f"process grew by {grown / 1e6:.0f} MB, {grown / arrays:.2f}x the arrays (the answers are {answers / 1e6:.0f} MB)")
+
+
+SIGNALLED = """
+import sys, time
+import numpy as np
+import brimsel
+sys.path.insert(0, sys.argv[4])
+from typical_lines import TYPICAL, typical_order
+order = typical_order(int(sys.argv[2]))
+if sys.argv[1] == "S":
+    columns = [np.array([row[k].encode() for row in TYPICAL], dtype="S")[order] for k in range(3)]
+elif sys.argv[1] == "object":
+    columns = [np.array([row[k] for row in TYPICAL], dtype=object)[order] for k in range(3)]
+else:
+    columns = [[TYPICAL[i][k][:1] + TYPICAL[i][k][1:] for i in order] for k in range(3)]
+print("start", flush=True)
+try:
+    brimsel.check_many(*columns, threads=int(sys.argv[3]))
+    print("done")
+except KeyboardInterrupt:
+    print(time.monotonic())
+"""
+
+
+def bench_signal(args) -> None:
+    """SIGINT 0.2 s into a long call, from another process as a terminal sends it: how soon the call ends."""
+    print("check_many ended by SIGINT 0.2 s into the call, in seconds after the signal (the best and worst of rounds):")
+    tests = Path(__file__).resolve().parents[1] / "tests"
+    for form, rows, label in (("S", 30_000_000, "NumPy S arrays"), ("object", 30_000_000, "object arrays"),
+                              ("fresh", 10_000_000, "lists of a fresh str a row")):
+        for threads in (1, 8):
+            delays = []
+            for _ in range(args.rounds):
+                child = subprocess.Popen([sys.executable, "-P", "-c", SIGNALLED, form, str(rows), str(threads), str(tests)],
+                                         stdout=subprocess.PIPE, text=True)
+                assert child.stdout is not None and child.stdout.readline().strip() == "start"
+                time.sleep(0.2)
+                sent = time.monotonic()
+                child.send_signal(signal.SIGINT)
+                out = child.stdout.read().strip()
+                child.wait()
+                assert out != "done", f"{label}: the call ended before the signal came"
+                delays.append(float(out) - sent)
+            print(f"  {label}, {rows} rows, {threads} thread{'s' if threads > 1 else ''}: "
+                  f"{min(delays):.3f} to {max(delays):.3f} s")
 
 
 def timed(call) -> float:
@@ -189,7 +298,7 @@ def like_for_like(args, forms, run, loops, threads) -> None:
         return f"{values[len(values) // 2]:4.2f}x ({values[0]:.2f} to {values[-1]:.2f})"
 
     print(f"goals, like for like: the median of {args.rounds} rounds (their range), each round on the processors")
-    print("then fastest; one thread at least as fast as batch and within 2x of the C loop, 4 threads 3x one:")
+    print("then fastest; one thread at least as fast as batch, and 4 threads against one:")
     for form in forms:
         print(f"  {form}: one thread {told((form, 'batch'))} as fast as batch, {told((form, 'loop'))} the C loop's cost")
         for count in counts:
@@ -263,11 +372,9 @@ def bench_dask(args) -> None:
 
     workers = [w for w in (1, 2, 4, 8) if w <= max(4, os.cpu_count() or 1)]
     calls = args.machines * 24
-    print(f"rollout preview of {args.machines} machines by 24 packages ({calls} calls), the counts computed,")
-    print("on a LocalCluster of worker processes of one thread each, the inventory made on the workers:")
-    one = None
-    for count in workers:
-        with distributed.LocalCluster(n_workers=count, threads_per_worker=1, processes=True, host="127.0.0.1",
+
+    def measure(count: int, threads: int) -> float:
+        with distributed.LocalCluster(n_workers=count, threads_per_worker=threads, processes=True, host="127.0.0.1",
                                       dashboard_address=None) as cluster, distributed.Client(cluster) as client:
             inventory = client.persist(inventory_of(args.machines, parts=8 * max(workers)))
             distributed.wait(inventory)
@@ -277,10 +384,20 @@ def bench_dask(args) -> None:
                 counts = preview(catalogue_of(tag), inventory).counts.compute()
                 seconds.append(time.perf_counter() - start)
                 assert counts.sum() == calls
-        ns = min(seconds) * 1e9 / calls
+        return min(seconds) * 1e9 / calls
+
+    print(f"rollout preview of {args.machines} machines by 24 packages ({calls} calls), the counts computed,")
+    print("on a LocalCluster of worker processes of one thread each, the inventory made on the workers:")
+    one = None
+    for count in workers:
+        ns = measure(count, 1)
         one = one or ns
         row(f"{count} worker{'s' if count > 1 else ''}", ns,
             f"{one / ns:4.2f}x one worker, {ns * count:6.1f} ns a call a worker")
+    print("on one worker process of several threads, each a piece of the preview at a time:")
+    for threads in (4,):
+        ns = measure(1, threads)
+        row(f"1 worker of {threads} threads", ns, f"{one / ns:4.2f}x one worker of one thread")
 
 
 def main() -> None:
@@ -291,13 +408,20 @@ def main() -> None:
     parser.add_argument("--work", type=Path, required=True, help="a folder for the generated lines")
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--machines", type=int, default=2_000_000)
+    parser.add_argument("--busy-rows", type=int, default=10_000_000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", choices=["lines", "calls", "dask"], action="append")
+    parser.add_argument("--only", choices=["lines", "busy", "memory", "signal", "calls", "dask"], action="append")
     args = parser.parse_args()
     args.work.mkdir(parents=True, exist_ok=True)
-    parts = args.only or ["lines", "calls", "dask"]
+    parts = args.only or ["lines", "busy", "memory", "signal", "calls", "dask"]
     if "lines" in parts:
         bench_lines(args)
+    if "busy" in parts:
+        bench_busy(args)
+    if "memory" in parts:
+        bench_memory(args)
+    if "signal" in parts:
+        bench_signal(args)
     if "calls" in parts:
         bench_calls(args)
     if "dask" in parts:
