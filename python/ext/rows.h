@@ -41,9 +41,9 @@ inline Py_ssize_t BufferBytes(const Rows& rows) {
 inline bool EndsInZeros(const char* row, std::size_t size, std::size_t& length) {
     const void* zero = std::memchr(row, 0, size);
     length = zero == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(zero) - row);
-    for (std::size_t at = length; at < size; ++at)
-        if (row[at] != 0) return false;
-    return true;
+    unsigned char rest = 0;  // or'ed whole, which vectorizes: a wide column's short rows end in many zeros
+    for (std::size_t at = length; at < size; ++at) rest |= static_cast<unsigned char>(row[at]);
+    return rest == 0;
 }
 
 // The UTF-8 of count code units that hold no zero; false for a unit that no str can hold (a surrogate, or
