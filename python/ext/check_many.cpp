@@ -125,8 +125,8 @@ void RaiseRefused(const Column* columns, Py_ssize_t row, ModuleState& state) {
             return;
         }
     }
-    PyErr_Format(PyExc_ValueError, "row %zd could not be read, and read well again: it was changed while check_many "
-                 "read it", row);
+    PyErr_Format(PyExc_ValueError, "row %zd held a zero byte before other bytes, or a code that named no text, when "
+                 "it was read, and was changed while check_many read it", row);
 }
 
 bool TakeThreads(PyObject* argument, long& threads) {
