@@ -93,7 +93,7 @@ def bench_lines(args) -> None:
         return 1e9 / sum(rates)
 
     forms = column_forms(path)
-    measures = {("batch", 0): lambda: run([str(args.tool), "batch", str(path)])}
+    measures = {("batch", 0): lambda: run([str(args.tool), "batch", "--jobs", "1", str(path)])}
     for t in threads:
         measures[("loop", t)] = lambda t=t: loops(t)
     for form, columns in forms.items():
@@ -101,7 +101,7 @@ def bench_lines(args) -> None:
             measures[(form, t)] = lambda c=columns, t=t: for_a_second(lambda: brimsel.check_many(*c, threads=t), lines)
     found = best(args.rounds, measures, lambda measure: measure())
     print("check_many for a second, against brimsel batch and Versioncheck on its own, on the same lines:")
-    row("brimsel batch FILE (reads, answers, writes)", found[("batch", 0)])
+    row("brimsel batch --jobs 1 FILE (reads, answers, writes)", found[("batch", 0)])
     one = found[("loop", 1)]
     for t in threads:
         ns = found[("loop", t)]
@@ -275,7 +275,7 @@ def like_for_like(args, forms, run, loops, threads) -> None:
         for _ in range(args.rounds):
             speeds = processor_speeds(forms["NumPy bytes (S) arrays"])
             os.sched_setaffinity(0, {min(speeds, key=speeds.get)})
-            batch, loop = run([str(args.tool), "batch", str(args.path)]), loops(1)
+            batch, loop = run([str(args.tool), "batch", "--jobs", "1", str(args.path)]), loops(1)
             for form, columns in forms.items():
                 one = for_a_second(lambda: brimsel.check_many(*columns), args.lines)
                 note((form, "batch"), batch / one)
