@@ -10,6 +10,7 @@
 #include "case_file_fixture.h"
 #include "cli/batch/batch.h"
 #include "cli/io/exit_status.h"
+#include "support/batch_field.h"
 #include "support/case_file.h"
 #include "support/scratch_file.h"
 
@@ -59,19 +60,6 @@ void ExpectAsOneJob(const std::string& what, const std::string& input, BatchOpti
     }
 }
 
-std::string Field(const char* text) {
-    if (text == nullptr) return "\\N";
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        out += byte == '\\' || byte == '\t' || byte == '\n' || byte < 0x20 || byte >= 0x7F ? std::string(escape)
-                                                                                              : std::string(1, *p);
-    }
-    return out;
-}
-
 using BatchJobsCases = testing_support::CaseFile;
 
 TEST_F(BatchJobsCases, TheCaseFileIsAnsweredAsOneJobAnswersIt) {
@@ -79,7 +67,7 @@ TEST_F(BatchJobsCases, TheCaseFileIsAnsweredAsOneJobAnswersIt) {
     for (int round = 0; round < 3; ++round)
         for (std::size_t i = 0; i < set_.count; ++i) {
             const brimsel_case& c = set_.cases[i];
-            input += Field(c.candidate) + "\t" + Field(c.installed) + "\t" + Field(c.kind) + (round == 1 ? "\r\n" : "\n");
+            input += testing_support::BatchLine(c, round == 1 ? "\r\n" : "\n");
         }
     ExpectAsOneJob("plain", input, BatchOptions{false, "cases.tsv"});
     ExpectAsOneJob("json", input, BatchOptions{true, "cases.tsv"});
@@ -88,10 +76,8 @@ TEST_F(BatchJobsCases, TheCaseFileIsAnsweredAsOneJobAnswersIt) {
 }
 
 TEST(BatchJobsTest, MalformedLongAndOddLinesAreAnsweredAsOneJobAnswersThem) {
-    const std::string call = "Foo-1.2\tFoo-1.1\tADD-IN";  // 22 bytes
-    const std::string mixed = "\xEF\xBB\xBF# catalogue\n\n\r\n" + call + "\nonly one field\n" + call +
-                              "\na\tb\tc\td\n\\N\t\\x41\\t\tSYSTEM\nx\\q\tb\tc\n" + "a\0b\tc\td\n"s + call + "\r\n#" +
-                              call + "\n" + call;
+    const std::string& call = testing_support::kShortCall;
+    const std::string mixed = testing_support::OddBatchLines();
     struct Case {
         const char* what;
         std::string input;

@@ -12,6 +12,7 @@
 #include "report/catalogue/batch_line.h"
 #include "cli/io/exit_status.h"
 #include "brimsel.h"
+#include "support/batch_field.h"
 #include "support/case_file.h"
 #include "support/scratch_file.h"
 
@@ -151,29 +152,6 @@ TEST(ScreenBatchBytesTest, TheFirstBytesOfALineTellWhatRefusesItWherever) {
     }
 }
 
-// Writes a text as a batch field: \N for null, escapes for the bytes that a field cannot hold raw.
-std::string EncodeField(const char* text) {
-    if (text == nullptr) return "\\N";
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out;
-}
-
 using RunOutput = testing_support::ScratchRun;
 
 RunOutput RunOn(const std::string& input, BatchOptions options) {
@@ -192,7 +170,7 @@ TEST_F(BatchCases, AnswersTheWholeCaseFileInOrderAtEveryChunkSize) {
     std::string input;
     for (std::size_t i = 0; i < set_.count; ++i) {
         const brimsel_case& c = set_.cases[i];
-        input += EncodeField(c.candidate) + "\t" + EncodeField(c.installed) + "\t" + EncodeField(c.kind) + "\n";
+        input += testing_support::BatchLine(c);
     }
     for (const std::size_t chunk : {1, 2, 3, 7, 64, 1 << 16}) {
         SCOPED_TRACE("chunk " + std::to_string(chunk));
@@ -216,7 +194,7 @@ TEST_F(BatchCases, JsonLinesCarryTheLineNumberAndTheResultOfEveryCase) {
     std::string input;
     for (std::size_t i = 0; i < set_.count; ++i) {
         const brimsel_case& c = set_.cases[i];
-        input += EncodeField(c.candidate) + "\t" + EncodeField(c.installed) + "\t" + EncodeField(c.kind) + "\r\n";
+        input += testing_support::BatchLine(c, "\r\n");
     }
     BatchOptions options;
     options.json = true;

@@ -9,6 +9,7 @@
 #include "cli/io/exit_status.h"
 #include "cli/lint/lint.h"
 #include "entry/kind_table.h"
+#include "support/batch_field.h"
 #include "support/case_file.h"
 #include "support/scratch_file.h"
 
@@ -43,19 +44,6 @@ void ExpectAsOneJob(const std::string& what, const std::string& input, LintOptio
     }
 }
 
-std::string Field(const char* text) {
-    if (text == nullptr) return "\\N";
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-        out += byte == '\\' || byte == '\t' || byte == '\n' || byte < 0x20 || byte >= 0x7F ? std::string(escape)
-                                                                                              : std::string(1, *p);
-    }
-    return out;
-}
-
 // Releases of a few names in an order that rises, falls, repeats and changes its parts' widths, with nothing
 // installed on some lines: the history adds findings to lines all through the blocks.
 std::string Releases() {
@@ -83,7 +71,7 @@ TEST_F(LintJobsCases, TheCaseFileIsLintedAsOneJobLintsIt) {
     for (int round = 0; round < 2; ++round)
         for (std::size_t i = 0; i < set_.count; ++i) {
             const brimsel_case& c = set_.cases[i];
-            input += Field(c.candidate) + "\t" + Field(c.installed) + "\t" + Field(c.kind) + (round == 1 ? "\r\n" : "\n");
+            input += testing_support::BatchLine(c, round == 1 ? "\r\n" : "\n");
         }
     for (const bool json : {false, true}) {
         LintOptions options;
@@ -116,10 +104,8 @@ TEST(LintJobsTest, OneCandidateALineWithAKind) {
 }
 
 TEST(LintJobsTest, MalformedLongAndOddLinesAreLintedAsOneJobLintsThem) {
-    const std::string call = "Foo-1.2\tFoo-1.1\tADD-IN";  // 22 bytes
-    const std::string mixed = "\xEF\xBB\xBF# catalogue\n\n\r\n" + call + "\nonly one field\n" + call +
-                              "\na\tb\tc\td\n\\N\t\\x41\\t\tSYSTEM\nx\\q\tb\tc\n" + "a\0b\tc\td\n"s + call + "\r\n#" +
-                              call + "\n" + call;
+    const std::string& call = testing_support::kShortCall;
+    const std::string mixed = testing_support::OddBatchLines();
     struct Case {
         const char* what;
         std::string input;

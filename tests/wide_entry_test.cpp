@@ -126,19 +126,25 @@ Wide WideOfBytes(const char* bytes, std::size_t& pick) {
 
 using WideCases = testing_support::CaseFile;
 
+// A case's texts widened, each by WideOfBytes, its nulls kept.
+WideCall WideOfCase(const brimsel_case& c, std::size_t& pick) {
+    WideCall call;
+    call.candidateNull = c.candidate == nullptr;
+    call.installedNull = c.installed == nullptr;
+    call.kindNull = c.kind == nullptr;
+    if (!call.candidateNull) call.candidate = WideOfBytes(c.candidate, pick);
+    if (!call.installedNull) call.installed = WideOfBytes(c.installed, pick);
+    if (!call.kindNull) call.kind = WideOfBytes(c.kind, pick);
+    return call;
+}
+
 TEST_F(WideCases, EveryRowAnswersAsItsUtf8Form) {
     WideAgreement agreement;
     std::size_t pick = 0;
     for (std::size_t i = 0; i < set_.count; ++i) {
         const brimsel_case& c = set_.cases[i];
         SCOPED_TRACE(Describe(c));
-        WideCall call;
-        call.candidateNull = c.candidate == nullptr;
-        call.installedNull = c.installed == nullptr;
-        call.kindNull = c.kind == nullptr;
-        if (!call.candidateNull) call.candidate = WideOfBytes(c.candidate, pick);
-        if (!call.installedNull) call.installed = WideOfBytes(c.installed, pick);
-        if (!call.kindNull) call.kind = WideOfBytes(c.kind, pick);
+        const WideCall call = WideOfCase(c, pick);
         agreement.CheckAgainstUtf8(call);
     }
     EXPECT_EQ(agreement.calls(), set_.count);
@@ -156,13 +162,7 @@ TEST_F(WideCases, AsciiRowsGiveTheFilesAnswers) {
         const brimsel_case& c = set_.cases[i];
         if (!ascii(c.candidate) || !ascii(c.installed) || !ascii(c.kind)) continue;
         SCOPED_TRACE(Describe(c));
-        WideCall call;
-        call.candidateNull = c.candidate == nullptr;
-        call.installedNull = c.installed == nullptr;
-        call.kindNull = c.kind == nullptr;
-        if (!call.candidateNull) call.candidate = WideOfBytes(c.candidate, pick);
-        if (!call.installedNull) call.installed = WideOfBytes(c.installed, pick);
-        if (!call.kindNull) call.kind = WideOfBytes(c.kind, pick);
+        const WideCall call = WideOfCase(c, pick);
         agreement.Check(call, c.expected);
         ++rows;
     }
