@@ -11,37 +11,27 @@
 
 namespace brimsel::report {
 
-void LayoutOf(std::string_view version, std::string& layout) {
-    layout.clear();
-    std::size_t run = 0;
+namespace {
+
+// Hands each run of digits of the version to run, by its width, in order, while run says true.
+template <class Run>
+bool EachDigitRun(std::string_view version, Run run) {
+    std::size_t width = 0;
     for (std::size_t i = 0; i <= version.size(); ++i) {
         if (i < version.size() && version[i] >= '0' && version[i] <= '9') {
-            ++run;
+            ++width;
             continue;
         }
-        if (run == 0) continue;
-        if (!layout.empty()) layout += '.';
-        if (run < 10)
-            layout += static_cast<char>('0' + run);
-        else
-            layout += std::to_string(run);
-        run = 0;
+        if (width != 0 && !run(width)) return false;
+        width = 0;
     }
-    if (layout.empty()) layout.push_back('0');
+    return true;
 }
-
-namespace {
 
 // Whether the version's runs of digits have the widths that layout, as LayoutOf writes it, names.
 bool HasLayout(std::string_view version, std::string_view layout) noexcept {
     std::size_t at = 0;  // in layout
-    std::size_t run = 0;
-    for (std::size_t i = 0; i <= version.size(); ++i) {
-        if (i < version.size() && version[i] >= '0' && version[i] <= '9') {
-            ++run;
-            continue;
-        }
-        if (run == 0) continue;
+    const bool same = EachDigitRun(version, [&](std::size_t run) {
         if (at != 0) {
             if (at >= layout.size() || layout[at] != '.') return false;
             ++at;
@@ -49,13 +39,25 @@ bool HasLayout(std::string_view version, std::string_view layout) noexcept {
         std::size_t width = 0;
         const std::size_t begin = at;
         while (at < layout.size() && layout[at] >= '0' && layout[at] <= '9') width = width * 10 + (layout[at++] - '0');
-        if (at == begin || width != run) return false;
-        run = 0;
-    }
-    return at == layout.size();
+        return at != begin && width == run;
+    });
+    return same && at == layout.size();
 }
 
 }  // namespace
+
+void LayoutOf(std::string_view version, std::string& layout) {
+    layout.clear();
+    EachDigitRun(version, [&](std::size_t run) {
+        if (!layout.empty()) layout += '.';
+        if (run < 10)
+            layout += static_cast<char>('0' + run);
+        else
+            layout += std::to_string(run);
+        return true;
+    });
+    if (layout.empty()) layout.push_back('0');
+}
 
 // Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
 bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
