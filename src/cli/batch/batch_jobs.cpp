@@ -37,22 +37,8 @@ public:
         BlockOutput& output = block.output;
         BlockSink sink(output);
         BatchLines<BlockSink> lines(sink, options_);
-        ReadResult read;
-#if __cpp_exceptions
-        try {
-#endif
-            if (block.wideEncoding != nullptr) lines.OnWideEncoding(block.wideEncoding);
-            read = HandBlockLines(block, options_.lineMax, lines);
-#if __cpp_exceptions
-        } catch (const std::bad_alloc&) {
-            read = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
-        }
-#endif
+        WorkOnLines(block, options_.lineMax, lines);
         output.malformed = lines.malformed();
-        if (read.end == ReadEnd::kTooLong || read.end == ReadEnd::kOutOfMemory) {
-            output.ended = true;
-            output.end = read;
-        }
     }
 
     bool Pass(LineBlock& block) noexcept override {
@@ -62,10 +48,7 @@ public:
             end_ = ReadResult{ReadEnd::kStopped, 0, 0};
             return false;
         }
-        if (output.ended)
-            end_ = output.end;
-        else if (block.last)
-            end_ = block.end;
+        TakeBlockEnd(block, end_);
         return true;
     }
 

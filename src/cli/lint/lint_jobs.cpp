@@ -67,45 +67,47 @@ struct LintJobs::State final : BlockWork {
         : output(output_), tally(tally_), history(history_), options(options_), names(names_),
           team(options_.jobs, options_.blockSize) {}
 
-    // The team holds a few blocks and reuses them: each keeps its releases here from its work to its pass.
-    LintBlock& KeptFor(const LineBlock& block) {
+    // The team holds a few blocks and reuses them: each keeps its releases here from its work to its pass;
+    // null when memory ran out for it.
+    LintBlock* KeptFor(const LineBlock& block) noexcept {
         const std::lock_guard<std::mutex> held(keptLock);
-        return kept[&block];
+#if __cpp_exceptions
+        try {
+#endif
+            return &kept[&block];
+#if __cpp_exceptions
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+#endif
     }
 
     void Work(LineBlock& block) noexcept override {
-        BlockOutput& out = block.output;
-        ReadResult read;
-#if __cpp_exceptions
-        try {
-#endif
-            LintBlock& mine = KeptFor(block);
-            mine.releases.clear();
-            mine.tally = LintTally{};
-            BlockSink sink(out.text, mine, options, names, file);
-            LintLines<BlockSink> lines(sink, options, file);
-            if (block.wideEncoding != nullptr) lines.OnWideEncoding(block.wideEncoding);
-            read = HandBlockLines(block, options.lineMax, lines);
-#if __cpp_exceptions
-        } catch (const std::bad_alloc&) {
-            read = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+        LintBlock* mine = KeptFor(block);
+        if (mine == nullptr) {
+            block.output.ended = true;
+            block.output.end = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+            return;
         }
-#endif
-        if (read.end == ReadEnd::kTooLong || read.end == ReadEnd::kOutOfMemory) {
-            out.ended = true;
-            out.end = read;
-        }
+        mine->releases.clear();
+        mine->tally = LintTally{};
+        BlockSink sink(block.output.text, *mine, options, names, file);
+        LintLines<BlockSink> lines(sink, options, file);
+        WorkOnLines(block, options.lineMax, lines);
     }
 
     bool Pass(LineBlock& block) noexcept override {
-        const BlockOutput& out = block.output;
+        LintBlock* mine = KeptFor(block);
+        if (mine == nullptr) {
+            end = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+            return false;
+        }
+        tally.found = tally.found || mine->tally.found;
+        tally.malformed = tally.malformed || mine->tally.malformed;
 #if __cpp_exceptions
         try {
 #endif
-            LintBlock& mine = KeptFor(block);
-            tally.found = tally.found || mine.tally.found;
-            tally.malformed = tally.malformed || mine.tally.malformed;
-            if (!Write(out.text, mine)) {
+            if (!Write(block.output.text, *mine)) {
                 end = ReadResult{ReadEnd::kStopped, 0, 0};
                 return false;
             }
@@ -115,10 +117,7 @@ struct LintJobs::State final : BlockWork {
             return false;
         }
 #endif
-        if (out.ended)
-            end = out.end;
-        else if (block.last)
-            end = block.end;
+        TakeBlockEnd(block, end);
         return true;
     }
 

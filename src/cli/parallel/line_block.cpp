@@ -60,4 +60,29 @@ ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& ha
     return ReadResult{ReadEnd::kEnd, 0, number - 1};
 }
 
+void WorkOnLines(LineBlock& block, std::size_t lineMax, LineHandler& handler) noexcept {
+    ReadResult read;
+#if __cpp_exceptions
+    try {
+#endif
+        if (block.wideEncoding != nullptr) handler.OnWideEncoding(block.wideEncoding);
+        read = HandBlockLines(block, lineMax, handler);
+#if __cpp_exceptions
+    } catch (const std::bad_alloc&) {
+        read = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
+    }
+#endif
+    if (read.end == ReadEnd::kTooLong || read.end == ReadEnd::kOutOfMemory) {
+        block.output.ended = true;
+        block.output.end = read;
+    }
+}
+
+void TakeBlockEnd(const LineBlock& block, ReadResult& end) noexcept {
+    if (block.output.ended)
+        end = block.output.end;
+    else if (block.last)
+        end = block.end;
+}
+
 }  // namespace brimsel::cli

@@ -45,4 +45,11 @@ struct LineBlock {
 // ran out on, or kEnd.
 ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& handler);
 
+// A block's work: its wide encoding told, then its lines handed on by HandBlockLines; a line too long or
+// memory running out ends the run with this block (output.ended and output.end).
+void WorkOnLines(LineBlock& block, std::size_t lineMax, LineHandler& handler) noexcept;
+
+// After a block is passed: end set to how reading ended with it, when it did.
+void TakeBlockEnd(const LineBlock& block, ReadResult& end) noexcept;
+
 }  // namespace brimsel::cli
