@@ -43,23 +43,26 @@ bool OpenCodes(PyObject* source, PyObject* categories, const char* name, ModuleS
     PyObject* all = PySequence_Fast(categories, "categories must be a sequence");
     if (all == nullptr) return false;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(all);
-    column.copies = static_cast<const char**>(std::malloc(sizeof(const char*) * static_cast<std::size_t>(count + 1)));
-    if (column.copies == nullptr) {
+    column.categories =
+        static_cast<std::string_view*>(std::malloc(sizeof(std::string_view) * static_cast<std::size_t>(count + 1)));
+    if (column.categories == nullptr) {
         Py_DECREF(all);
         PyErr_NoMemory();
         return false;
     }
     for (Py_ssize_t k = 0; k < count; ++k) {
         Text text;
+        const char* copy = nullptr;
         // A category that is no text is refused at the first row that names it, as check would refuse it.
         if (!ReadText(PySequence_Fast_GET_ITEM(all, k), Label{name}, &state, text)) {
             PyErr_Clear();
-            column.copies[k] = kUnread;
-        } else if (!Keep(arena, text, column.copies[k])) {
+            copy = kUnread;
+        } else if (!Keep(arena, text, copy)) {
             Py_DECREF(all);
             PyErr_NoMemory();
             return false;
         }
+        column.categories[k] = copy == nullptr ? std::string_view() : std::string_view(copy, static_cast<std::size_t>(text.size));
     }
     Py_DECREF(all);
     column.source = categories;
@@ -68,7 +71,7 @@ bool OpenCodes(PyObject* source, PyObject* categories, const char* name, ModuleS
     column.rows.data = static_cast<const char*>(PyArray_DATA(codes));
     column.rows.stride = PyArray_STRIDE(codes, 0);
     column.rows.width = width;
-    column.rows.categories = column.copies;
+    column.rows.categories = column.categories;
     column.rows.categoryCount = count;
     return true;
 }
@@ -124,13 +127,15 @@ bool OpenColumn(PyObject* source, PyObject* categories, const char* name, Module
         PyErr_Clear();
         return RefuseSource(source, name);
     }
-    column.rows.one = text.bytes;
+    if (text.bytes != nullptr) column.rows.one = std::string_view(text.bytes, static_cast<std::size_t>(text.size));
     return true;
 }
 
 void CloseColumn(Column& column) noexcept {
     std::free(column.copies);
+    std::free(column.categories);
     column.copies = nullptr;
+    column.categories = nullptr;
 }
 
 bool FindItems(Column& column) {
@@ -274,7 +279,7 @@ bool RaiseRefused(const Column& column, Py_ssize_t row, ModuleState& state) {
                              column.name, row, static_cast<long long>(code), rows.categoryCount);
                 return true;
             }
-            if (rows.categories[code] != kUnread) return false;
+            if (rows.categories[code].data() != kUnread) return false;
             PyObject* category = PySequence_GetItem(column.source, static_cast<Py_ssize_t>(code));
             if (category == nullptr) return true;
             Text read;

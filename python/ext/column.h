@@ -15,6 +15,7 @@ struct alignas(64) Column {
     const char* items = nullptr;  // kTexts: the source's object pointers, found again before each copy
     Py_ssize_t itemStride = 0;
     const char** copies = nullptr;  // kTexts: a round's texts, from the C allocator
+    std::string_view* categories = nullptr;  // kCodes: the categories' texts, from the C allocator
 };
 
 // Reads an argument: a text (or missing value) for every row, a list, tuple or NumPy array of dtype object,

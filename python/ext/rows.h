@@ -2,8 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "padded_row.h"
 #include "python_api.h"
+#include "text/text_length.h"
 
 namespace brimsel::python {
 
@@ -19,36 +22,28 @@ struct Rows {
         kCodes,  // pandas' categorical codes: width bytes a code, stride apart, naming one of the categories, -1 none
     };
     Form form = Form::kOne;
-    const char* one = nullptr;
+    std::string_view one;  // a null view for a null text
     const char* const* texts = nullptr;
     const char* data = nullptr;
     Py_ssize_t stride = 0;
     Py_ssize_t width = 0;
-    const char* const* categories = nullptr;  // kCodes: the texts of the categories, kUnread for one not a text
+    const std::string_view* categories = nullptr;  // kCodes: the texts of the categories, kUnread for one not a text
     Py_ssize_t categoryCount = 0;
 };
 
-// A thread's buffer for a row of each in-place column: a full-width row as UTF-8 and its zero.
+// A thread's buffer for a row of each in-place column: a full-width row as UTF-8 and its padding.
 inline Py_ssize_t BufferBytes(const Rows& rows) {
     switch (rows.form) {
-        case Rows::Form::kBytes: return rows.width + 1;
-        case Rows::Form::kUcs4: return rows.width + rows.width + 1;  // the code units read once, then their UTF-8
+        case Rows::Form::kBytes: return rows.width + static_cast<Py_ssize_t>(kRowPadding);
+        // The code units read once, then their UTF-8 (at most four bytes a unit) or their bytes and the padding.
+        case Rows::Form::kUcs4: return rows.width + rows.width + static_cast<Py_ssize_t>(kRowPadding);
         default: return 0;
     }
 }
 
-// Bytes of a NumPy row with its zero bytes at the end dropped; false for a zero byte before other bytes.
-inline bool EndsInZeros(const char* row, std::size_t size, std::size_t& length) {
-    const void* zero = std::memchr(row, 0, size);
-    length = zero == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(zero) - row);
-    unsigned char rest = 0;  // or'ed whole, which vectorizes: a wide column's short rows end in many zeros
-    for (std::size_t at = length; at < size; ++at) rest |= static_cast<unsigned char>(row[at]);
-    return rest == 0;
-}
-
-// The UTF-8 of count code units that hold no zero; false for a unit that no str can hold (a surrogate, or
-// beyond U+10FFFF), which the calling thread then names as check would.
-inline bool EncodeUtf8(const std::uint32_t* units, std::size_t count, char* into) {
+// The UTF-8 of count code units that hold no zero, zero-terminated, and its end; nullptr for a unit that no
+// str can hold (a surrogate, or beyond U+10FFFF), which the calling thread then names as check would.
+inline char* EncodeUtf8(const std::uint32_t* units, std::size_t count, char* into) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t unit = units[i];
         if (unit < 0x80) {
@@ -57,7 +52,7 @@ inline bool EncodeUtf8(const std::uint32_t* units, std::size_t count, char* into
             *into++ = static_cast<char>(0xC0 | unit >> 6);
             *into++ = static_cast<char>(0x80 | (unit & 0x3F));
         } else if (unit < 0x10000) {
-            if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+            if (unit >= 0xD800 && unit <= 0xDFFF) return nullptr;
             *into++ = static_cast<char>(0xE0 | unit >> 12);
             *into++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
             *into++ = static_cast<char>(0x80 | (unit & 0x3F));
@@ -67,15 +62,15 @@ inline bool EncodeUtf8(const std::uint32_t* units, std::size_t count, char* into
             *into++ = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
             *into++ = static_cast<char>(0x80 | (unit & 0x3F));
         } else {
-            return false;
+            return nullptr;
         }
     }
     *into = 0;
-    return true;
+    return into;
 }
 
 // A U row: each code unit read once; ASCII narrowed in one pass, anything else encoded from a copy of the units.
-inline const char* ReadUcs4(const char* item, std::size_t size, char* buffer) {
+inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
     const std::size_t count = size / 4;
     char* narrow = buffer + size;
     std::uint32_t all = 0;
@@ -85,19 +80,24 @@ inline const char* ReadUcs4(const char* item, std::size_t size, char* buffer) {
         narrow[i] = static_cast<char>(unit);
         all |= unit;
     }
-    std::size_t length = 0;
     if (all < 0x80) {
-        narrow[count] = 0;
-        return EndsInZeros(narrow, count, length) ? narrow : nullptr;
+        PadRow(narrow, count);
+        std::size_t length = 0;
+        if (!PaddedLength(narrow, count, length)) return false;
+        text = std::string_view(narrow, length);
+        return true;
     }
     std::uint32_t* units = reinterpret_cast<std::uint32_t*>(buffer);
     std::memcpy(units, item, size);
-    length = 0;
+    std::size_t length = 0;
     while (length < count && units[length] != 0) ++length;
     for (std::size_t at = length; at < count; ++at)
-        if (units[at] != 0) return nullptr;
+        if (units[at] != 0) return false;
     char* utf8 = buffer + size;  // room for four bytes a unit and the zero
-    return EncodeUtf8(units, length, utf8) ? utf8 : nullptr;
+    const char* end = EncodeUtf8(units, length, utf8);
+    if (end == nullptr) return false;
+    text = std::string_view(utf8, static_cast<std::size_t>(end - utf8));
+    return true;
 }
 
 // A categorical code of width bytes.
@@ -110,36 +110,38 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
     }
 }
 
-// A row's text, zero-terminated (nullptr for a null text); false for a row that the calling thread must name:
-// a zero byte before other bytes, a code unit that no str holds, a code that names no category, or one no text.
-inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, const char*& text) {
+// A row's text, zero-terminated after its bytes (a null view for a null text); false for a row that the calling
+// thread must name: a zero byte before other bytes, a code unit that no str holds, a code that names no
+// category, or one no text.
+inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, std::string_view& text) {
     switch (rows.form) {
         case Rows::Form::kOne:
             text = rows.one;
             return true;
-        case Rows::Form::kTexts:
-            text = rows.texts[row - first];
-            return text != kUnread;
+        case Rows::Form::kTexts: {
+            const char* copy = rows.texts[row - first];
+            text = copy == nullptr ? std::string_view() : std::string_view(copy, TextLength(copy));
+            return copy != kUnread;
+        }
         case Rows::Form::kBytes: {
-            const std::size_t size = static_cast<std::size_t>(rows.width);
-            std::memcpy(buffer, rows.data + row * rows.stride, size);
-            buffer[size] = 0;
+            const std::size_t width = static_cast<std::size_t>(rows.width);
+            CopyRow(rows.data + row * rows.stride, width, buffer);
             std::size_t length = 0;
-            text = buffer;
-            return EndsInZeros(buffer, size, length);
+            const bool read = PaddedLength(buffer, width, length);
+            text = std::string_view(buffer, length);
+            return read;
         }
         case Rows::Form::kUcs4:
-            text = ReadUcs4(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer);
-            return text != nullptr;
+            return ReadUcs4(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, text);
         case Rows::Form::kCodes: {
             const std::int64_t code = ReadCode(rows.data + row * rows.stride, rows.width);
             if (code == -1) {
-                text = nullptr;
+                text = std::string_view();
                 return true;
             }
             if (code < 0 || code >= rows.categoryCount) return false;
             text = rows.categories[code];
-            return text != kUnread;
+            return text.data() != kUnread;
         }
     }
     return false;

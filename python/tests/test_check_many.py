@@ -180,6 +180,30 @@ def test_bytes_rows_drop_zero_bytes_at_their_end_as_numpy_does():
     np.testing.assert_array_equal(brimsel.check_many("CORE 1.2", "CORE 1.0", column), [1, 1])
 
 
+@pytest.mark.parametrize("dtype", ["S", "U"])
+@pytest.mark.parametrize("width", range(1, 27))
+def test_fixed_width_rows_of_every_length_answer_as_check(dtype, width):
+    # Rows are read a word at a time: every length of text within every width, the word's edges among them.
+    long = "CORE 1.2.3.4.5.6.7.8.9.10.11"
+    candidates = [long[:length] for length in range(width + 1)]
+    installed = [long[:length][::-1] for length in range(width + 1)]
+    kinds = ["SYSTEM"[:length] + "SYSTEM_UPDATESCHECK"[6:length] for length in range(width + 1)]
+    arrays = [np.array(column, dtype=f"{dtype}{width}") for column in (candidates, installed, kinds)]
+    np.testing.assert_array_equal(brimsel.check_many(*arrays), expected(candidates, installed, kinds))
+    np.testing.assert_array_equal(brimsel.check_many(arrays[0], "CORE 1", arrays[2][-1:].repeat(width + 1)),
+                                  expected(candidates, ["CORE 1"] * (width + 1), [kinds[-1]] * (width + 1)))
+
+
+@pytest.mark.parametrize("dtype", ["S", "U"])
+@pytest.mark.parametrize("width", range(2, 20))
+def test_a_zero_before_other_bytes_is_found_at_every_place_of_a_row(dtype, width):
+    for at in range(width - 1):
+        row = "S" * at + "\x00" + "Y" * (width - at - 1)
+        kinds = np.array(["SYSTEM", row], dtype=f"{dtype}{width}")
+        with pytest.raises(ValueError, match=rf"^kinds\[1\] holds a zero byte at offset {at};"):
+            brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+
+
 @pytest.mark.parametrize("threads", [1, 4])
 @pytest.mark.parametrize("form", ["object array", "bytes array"])
 def test_the_first_wrong_row_is_named_across_blocks(threads, form):
