@@ -31,11 +31,12 @@ bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept {
     copy = nullptr;
     if (text.bytes == nullptr) return true;
     const std::size_t size = static_cast<std::size_t>(text.size);
+    const std::size_t room = sizeof size + size + 1;
     Chunk* chunk = arena.current;
-    if (chunk == nullptr || chunk->capacity - chunk->used <= size) {
+    if (chunk == nullptr || chunk->capacity - chunk->used < room) {
         Chunk* next = chunk == nullptr ? arena.first : chunk->next;
-        if (next == nullptr || next->capacity <= size) {
-            const std::size_t capacity = std::max(kChunkBytes, size + 1);
+        if (next == nullptr || next->capacity < room) {
+            const std::size_t capacity = std::max(kChunkBytes, room);
             void* memory = std::malloc(sizeof(Chunk) + capacity);
             if (memory == nullptr) return false;
             Chunk* made = new (memory) Chunk{next, capacity, 0};
@@ -44,10 +45,11 @@ bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept {
         }
         chunk = arena.current = next;
     }
-    char* at = chunk->Bytes() + chunk->used;
+    char* at = chunk->Bytes() + chunk->used + sizeof size;
+    std::memcpy(at - sizeof size, &size, sizeof size);
     std::memcpy(at, text.bytes, size);
     at[size] = 0;
-    chunk->used += size + 1;
+    chunk->used += room;
     copy = at;
     return true;
 }

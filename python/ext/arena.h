@@ -1,6 +1,7 @@
 // Memory for the texts a thread copies out of Python objects: chunks that never move, taken from the C allocator.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "text.h"
 
@@ -23,9 +24,17 @@ void Rewind(Arena& arena) noexcept;
 
 void FreeArena(Arena& arena) noexcept;
 
-// A zero-terminated copy of text in copy (nullptr for a null text); false when no memory is left. Helper
+// A zero-terminated copy of text in copy (nullptr for a null text), its length in the bytes before it; false
+// when no memory is left. Helper
 // threads call it while the calling thread holds the interpreter's lock, so it takes the C allocator's memory:
 // Python's may be hooked (tracemalloc's hook takes the lock) and would wait forever.
 bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept;
+
+// The length of a copy that Keep made.
+inline std::size_t CopyLength(const char* copy) noexcept {
+    std::size_t size;
+    std::memcpy(&size, copy - sizeof size, sizeof size);
+    return size;
+}
 
 }  // namespace brimsel::python

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "text/same_text.h"
+
 namespace brimsel::python {
 namespace {
 
@@ -161,10 +163,9 @@ namespace {
 // Where a text's copy may stand in a table of recent copies: by its length and its first and last bytes.
 std::size_t TextSlot(const Text& text) {
     const std::size_t size = static_cast<std::size_t>(text.size);
-    std::uint64_t head = 0, tail = 0;
-    std::memcpy(&head, text.bytes, std::min<std::size_t>(size, 8));
-    if (size > 8) std::memcpy(&tail, text.bytes + size - 8, 8);
-    const std::uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
+    const Word head = size < kWordBytes ? LoadUnderWordLe(text.bytes, size) : LoadWordLe(text.bytes);
+    const Word tail = size > kWordBytes ? LoadWordLe(text.bytes + size - kWordBytes) : 0;
+    const std::uint64_t mixed = (head ^ (std::uint64_t{tail} * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
     return static_cast<std::size_t>(mixed >> 56);
 }
 
@@ -173,12 +174,11 @@ const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
     if (text.bytes == nullptr) return nullptr;
     const std::size_t slot = TextSlot(text);
     const char*& recent = seen.copies[slot];
-    if (recent != nullptr && seen.sizes[slot] == text.size &&
-        std::memcmp(recent, text.bytes, static_cast<std::size_t>(text.size)) == 0)
+    if (recent != nullptr && SameText(std::string_view(recent, CopyLength(recent)),
+                                      std::string_view(text.bytes, static_cast<std::size_t>(text.size))))
         return recent;
     const char* copy;
     if (!Keep(arena, text, copy)) return kUnread;
-    seen.sizes[slot] = text.size;
     return recent = copy;
 }
 

@@ -33,7 +33,6 @@ struct Seen {
     PyObject* objects[256];
     const char* texts[256];   // the copy of each object's text
     const char* copies[256];  // recent copies, by their bytes
-    Py_ssize_t sizes[256];    // and their lengths
 };
 
 // Copies rows [begin, end) of count kTexts columns into their copies, from the round's first row, under the

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "padded_row.h"
+#include "zero_bytes.h"
+#include "arena.h"
 #include "python_api.h"
-#include "text/text_length.h"
 
 namespace brimsel::python {
 
@@ -113,15 +113,16 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
 // A row's text, zero-terminated after its bytes (a null view for a null text); false for a row that the calling
 // thread must name: a zero byte before other bytes, a code unit that no str holds, a code that names no
 // category, or one no text.
-inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, std::string_view& text) {
+[[gnu::always_inline]] inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, std::string_view& text) {
     switch (rows.form) {
         case Rows::Form::kOne:
             text = rows.one;
             return true;
         case Rows::Form::kTexts: {
             const char* copy = rows.texts[row - first];
-            text = copy == nullptr ? std::string_view() : std::string_view(copy, TextLength(copy));
-            return copy != kUnread;
+            if (copy == kUnread) return false;
+            text = copy == nullptr ? std::string_view() : std::string_view(copy, CopyLength(copy));
+            return true;
         }
         case Rows::Form::kBytes: {
             const std::size_t width = static_cast<std::size_t>(rows.width);

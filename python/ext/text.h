@@ -5,6 +5,7 @@
 
 #include "python_api.h"
 #include "state.h"
+#include "zero_bytes.h"
 
 namespace brimsel::python {
 
@@ -47,7 +48,7 @@ inline bool ReadPlainly(PyObject* object, const ModuleState& state, Text& text) 
         return true;
     } else
         return false;
-    return std::memchr(text.bytes, 0, static_cast<std::size_t>(text.size)) == nullptr;
+    return !HasZeroByte(text.bytes, static_cast<std::size_t>(text.size));
 }
 
 }  // namespace brimsel::python

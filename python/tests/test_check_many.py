@@ -180,6 +180,16 @@ def test_bytes_rows_drop_zero_bytes_at_their_end_as_numpy_does():
     np.testing.assert_array_equal(brimsel.check_many("CORE 1.2", "CORE 1.0", column), [1, 1])
 
 
+@pytest.mark.parametrize("threads", [1, 4])
+def test_texts_of_every_size_are_copied_whole(threads):
+    # Distinct texts fill the copies' memory chunk after chunk, and one longer than a chunk takes one of its own.
+    sizes = [0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 4095, 4096, 300_000]
+    candidates = [f"OPTA-1.{'1' * size}=ON" for size in sizes for _ in range(3)] * 200
+    installed = [f"OPTA-1.{'1' * size}{row % 10}=ON" for row, size in enumerate(sizes * 600)]
+    answers = brimsel.check_many(candidates, installed, "OPTION", threads=threads)
+    np.testing.assert_array_equal(answers, expected(candidates, installed, ["OPTION"] * len(candidates)))
+
+
 @pytest.mark.parametrize("dtype", ["S", "U"])
 @pytest.mark.parametrize("width", range(1, 27))
 def test_fixed_width_rows_of_every_length_answer_as_check(dtype, width):

@@ -1,4 +1,4 @@
-// A fixed-width row copied into a thread's buffer and padded with a zero word: its text's length, a word at a time.
+// Zero bytes found a word at a time: in a text, and at the end of a fixed-width row copied into a padded buffer.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -15,6 +15,15 @@ inline constexpr std::size_t kRowPadding = kWordBytes;
 inline Word ZeroLanes(Word word) {
     constexpr Word kLow7 = ~Word{0} / 0xFF * 0x7F;
     return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Whether size bytes hold a zero byte; reads only those bytes.
+inline bool HasZeroByte(const char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    for (; at + kWordBytes <= size; at += kWordBytes)
+        if (ZeroLanes(LoadWordLe(bytes + at)) != 0) return true;
+    const std::size_t rest = size - at;
+    return rest > 0 && ZeroLanes(LoadUnderWordLe(bytes + at, rest) | ~Word{0} << (8 * rest)) != 0;
 }
 
 // Zeros the padding after a row of width bytes already in buffer.
