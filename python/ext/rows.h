@@ -6,6 +6,7 @@
 
 #include "zero_bytes.h"
 #include "arena.h"
+#include "narrow_units.h"
 #include "python_api.h"
 
 namespace brimsel::python {
@@ -69,21 +70,20 @@ inline char* EncodeUtf8(const std::uint32_t* units, std::size_t count, char* int
     return into;
 }
 
-// A U row: each code unit read once; ASCII narrowed in one pass, anything else encoded from a copy of the units.
+// A U row: each code unit read once; ASCII narrowed a word at a time, anything else encoded from a copy of
+// the units.
 inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
     const std::size_t count = size / 4;
     char* narrow = buffer + size;
-    std::uint32_t all = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t unit;
-        std::memcpy(&unit, item + 4 * i, 4);
-        narrow[i] = static_cast<char>(unit);
-        all |= unit;
-    }
+    RowScan scan(narrow);
+    NarrowEights eights;
+    std::size_t at = 0;
+    for (; at + kWordBytes <= count; at += kWordBytes) scan.Take(eights.Take(item + 4 * at));
+    std::uint32_t all = eights.Bits();
+    if (at < count) scan.Take(NarrowUnits(item + 4 * at, count - at, all));
     if (all < 0x80) {
-        PadRow(narrow, count);
         std::size_t length = 0;
-        if (!PaddedLength(narrow, count, length)) return false;
+        if (!scan.End(length)) return false;
         text = std::string_view(narrow, length);
         return true;
     }
@@ -91,8 +91,8 @@ inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::stri
     std::memcpy(units, item, size);
     std::size_t length = 0;
     while (length < count && units[length] != 0) ++length;
-    for (std::size_t at = length; at < count; ++at)
-        if (units[at] != 0) return false;
+    for (std::size_t after = length; after < count; ++after)
+        if (units[after] != 0) return false;
     char* utf8 = buffer + size;  // room for four bytes a unit and the zero
     const char* end = EncodeUtf8(units, length, utf8);
     if (end == nullptr) return false;
@@ -125,10 +125,8 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
             return true;
         }
         case Rows::Form::kBytes: {
-            const std::size_t width = static_cast<std::size_t>(rows.width);
-            CopyRow(rows.data + row * rows.stride, width, buffer);
             std::size_t length = 0;
-            const bool read = PaddedLength(buffer, width, length);
+            const bool read = ReadBytesRow(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, length);
             text = std::string_view(buffer, length);
             return read;
         }

@@ -1,4 +1,4 @@
-// Zero bytes found a word at a time: in a text, and at the end of a fixed-width row copied into a padded buffer.
+// Zero bytes found a word at a time: in a text, and at the end of a fixed-width row as it is copied.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace brimsel::python {
 
-// Room a buffer needs past a row's width for the padding and the last word read.
+// Room a buffer needs past a row's width: the copy's last word, which holds its zero.
 inline constexpr std::size_t kRowPadding = kWordBytes;
 
 // The byte 0x80 in each lane of word that holds a zero byte, and nothing else.
@@ -26,39 +26,61 @@ inline bool HasZeroByte(const char* bytes, std::size_t size) {
     return rest > 0 && ZeroLanes(LoadUnderWordLe(bytes + at, rest) | ~Word{0} << (8 * rest)) != 0;
 }
 
-// Zeros the padding after a row of width bytes already in buffer.
-inline void PadRow(char* buffer, std::size_t width) {
-    std::memset(buffer + width, 0, kRowPadding);
-}
-
-// Copies width bytes of a row into buffer, by whole words (the last overlapping the one before), and pads it.
-inline void CopyRow(const char* row, std::size_t width, char* buffer) {
-    if (width >= kWordBytes) {
-        for (std::size_t at = 0; at + kWordBytes <= width; at += kWordBytes)
-            std::memcpy(buffer + at, row + at, kWordBytes);
-        std::memcpy(buffer + width - kWordBytes, row + width - kWordBytes, kWordBytes);
+// Writes a word's lanes as the bytes they were loaded from by LoadWordLe, the lowest first.
+inline void StoreWordLe(char* at, Word word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &word, sizeof word);
     } else {
-        for (std::size_t at = 0; at < width; ++at) buffer[at] = row[at];
+        for (std::size_t i = 0; i < kWordBytes; ++i) at[i] = static_cast<char>(word >> (8 * i));
     }
-    PadRow(buffer, width);
 }
 
-// The length of the text of a padded row of width bytes, up to its first zero byte; false when a byte other
-// than zero follows that zero (NumPy drops zero bytes at the end of a row only).
-inline bool PaddedLength(const char* buffer, std::size_t width, std::size_t& length) {
-    std::size_t at = 0;
-    Word word = LoadWordLe(buffer);
-    Word zeros = ZeroLanes(word);
-    while (zeros == 0) {
-        at += kWordBytes;
-        word = LoadWordLe(buffer + at);
-        zeros = ZeroLanes(word);
+// A fixed-width row's bytes, given a word at a time, zero above the last, into a buffer of the row's width and
+// kRowPadding: the words are stored up to the one with the first zero, which ends the text, and the rest only
+// tested, for NumPy drops zero bytes at the end of a row only. Each word is stored where it lies, whole and
+// never read back, so no load waits on stores that it straddles.
+class RowScan {
+public:
+    explicit RowScan(char* buffer) : buffer_(buffer) {}
+
+    void Take(Word word) {
+        if (length_ == kOpen) {
+            StoreWordLe(buffer_ + at_, word);
+            const Word zeros = ZeroLanes(word);
+            if (zeros != 0) {
+                const std::size_t lane = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+                length_ = at_ + lane;
+                rest_ = word >> (8 * lane);
+            }
+            at_ += kWordBytes;
+        } else {
+            rest_ |= word;
+        }
     }
-    const std::size_t lane = static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
-    length = at + lane;
-    Word rest = word >> (8 * lane);
-    for (at += kWordBytes; at < width; at += kWordBytes) rest |= LoadWordLe(buffer + at);
-    return rest == 0;
+
+    // The text's length, once every word of the row and then End's are taken; false for a byte other than zero
+    // after the first zero.
+    bool End(std::size_t& length) {
+        if (length_ == kOpen) Take(0);
+        length = length_;
+        return rest_ == 0;
+    }
+
+private:
+    static constexpr std::size_t kOpen = ~std::size_t{0};
+    char* buffer_;
+    std::size_t at_ = 0;
+    std::size_t length_ = kOpen;
+    Word rest_ = 0;
+};
+
+// An S row: its words as they lie, the last one cut to the width.
+inline bool ReadBytesRow(const char* row, std::size_t width, char* buffer, std::size_t& length) {
+    RowScan scan(buffer);
+    std::size_t at = 0;
+    for (; at + kWordBytes <= width; at += kWordBytes) scan.Take(LoadWordLe(row + at));
+    if (at < width) scan.Take(LoadUnderWordLe(row + at, width - at));
+    return scan.End(length);
 }
 
 }  // namespace brimsel::python
