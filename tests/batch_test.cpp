@@ -75,6 +75,8 @@ TEST(ReadBatchLineTest, CutsAtTabsAndDecodesEachField) {
         EXPECT_EQ(TextOf(call.candidate), c.candidate);
         EXPECT_EQ(TextOf(call.installed), c.installed);
         EXPECT_EQ(TextOf(call.kind), c.kind);
+        EXPECT_EQ(call.candidateSize, c.candidate.value_or("").size());
+        EXPECT_EQ(call.installedSize, c.installed.value_or("").size());
     }
 }
 
@@ -100,6 +102,8 @@ TEST(ReadBatchLineTest, EveryLengthAndPlaceOfTheTabsReadsAlike) {
                         ASSERT_EQ(fault.why, nullptr);
                         std::string whole = std::string(call.candidate) + "\t" + call.installed + "\t" + call.kind;
                         EXPECT_EQ(whole, line);
+                        EXPECT_EQ(call.candidateSize, std::string(call.candidate).size());
+                        EXPECT_EQ(call.installedSize, std::string(call.installed).size());
                         EXPECT_EQ(std::string(call.installed).size() + std::string(call.candidate).size() + 2 +
                                       std::string(call.kind).size(),
                                   line.size());

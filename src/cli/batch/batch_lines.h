@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "brimsel.h"
 #include "cli/batch/batch.h"
 #include "cli/batch/batch_output.h"
 #include "cli/io/input_report.h"
 #include "cli/io/line_reader.h"
+#include "entry/judge.h"
 #include "report/catalogue/batch_line.h"
 
 namespace brimsel::cli {
@@ -24,7 +25,8 @@ public:
         BatchCall call;
         const LineFault fault = ReadBatchLine(line, size, call);
         if (fault.why != nullptr) return Refuse(number, fault);
-        const int result = Versioncheck(call.candidate, call.installed, call.kind);
+        const int result = JudgeTexts(std::string_view(call.candidate, call.candidateSize),
+                                      std::string_view(call.installed, call.installedSize), call.kind, nullptr);
         if (!options_.json) {
             AppendPlainAnswer(sink_.Pending(), result);
             return sink_.FlushIfFull();

@@ -27,6 +27,8 @@ bool CutPlainLine(char* line, std::size_t size, const std::array<char*, kBatchFi
     call.candidate = line;
     call.installed = tab[0] + 1;
     call.kind = tab[1] + 1;
+    call.candidateSize = static_cast<std::size_t>(tab[0] - line);
+    call.installedSize = static_cast<std::size_t>(tab[1] - call.installed);
     return true;
 }
 
@@ -183,6 +185,7 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept 
     }
 
     std::array<const char*, kBatchFields> text{};
+    std::array<std::size_t, kBatchFields> decodedSize{};
     for (std::size_t i = 0; i < kBatchFields; ++i) {
         const DecodedField decoded = DecodeEscapes(start[i], length[i]);
         if (decoded.why != nullptr) {
@@ -193,10 +196,13 @@ LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept 
             return fault;
         }
         text[i] = decoded.isNull ? nullptr : start[i];
+        decodedSize[i] = decoded.isNull ? 0 : decoded.size;
     }
     call.candidate = text[0];
     call.installed = text[1];
     call.kind = text[2];
+    call.candidateSize = decodedSize[0];
+    call.installedSize = decodedSize[1];
     return fault;
 }
 

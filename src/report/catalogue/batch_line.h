@@ -7,11 +7,14 @@
 
 namespace brimsel::report {
 
-// The three texts of one call, each zero-terminated or null for \N.
+// The three texts of one call, each zero-terminated or null for \N; ReadBatchLine also gives the first two's
+// lengths (0 for a null text), so that the call need not measure them again.
 struct BatchCall {
     const char* candidate = nullptr;
     const char* installed = nullptr;
     const char* kind = nullptr;
+    std::size_t candidateSize = 0;
+    std::size_t installedSize = 0;
 };
 
 // Why a line cannot be read: the field concerned (0 for the line) and what is wrong with it.
