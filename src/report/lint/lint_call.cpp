@@ -494,7 +494,8 @@ void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const st
     } else {
         TextLint(*candidate, findings).Fields(kind.family, kEveryField);
         if (HasDigit(candidate->version.value))
-            release = MetRelease{kind.family, candidate->name.value, candidate->version.value, text, place,
+            release = MetRelease{kind.family, candidate->name.value, candidate->version.value, candidate->versionValue,
+                                 text, place,
                                  Given(candidate->version) ? candidate->version.offset : 0, 0, notReading};
     }
     if (!notReading || findings.size() == before) return;
@@ -572,7 +573,8 @@ void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t
         ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, release);
     } else if (candidateRead && HasDigit(candidate->version.value)) {
         // The candidate's release, for the history of its name; a version without a digit is flagged already.
-        release = MetRelease{family, candidate->name.value, candidate->version.value, call.candidate, place,
+        release = MetRelease{family, candidate->name.value, candidate->version.value, candidate->versionValue,
+                             call.candidate, place,
                              Given(candidate->version) ? candidate->version.offset : 0, 0, std::nullopt};
     }
     PlaceInLine(findings, first, spots);
@@ -582,7 +584,8 @@ void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t
 void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
                  std::size_t lineFindings) {
     const std::size_t before = findings.size();
-    history.Add(release.kind, release.name, release.version, release.text, release.place, release.offset, findings);
+    history.Add(release.kind, release.name, release.version, release.value, release.text, release.place,
+                release.offset, findings);
     if (findings.size() == before) return;
     for (std::size_t i = before; i < findings.size(); ++i) {
         findings[i].line = release.place.line;

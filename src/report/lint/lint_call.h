@@ -49,6 +49,7 @@ struct MetRelease {
     Family kind = Family::kSystem;
     std::string_view name;
     std::string_view version;
+    std::int32_t value = 0;      // the version's DigitValue
     const char* text = nullptr;  // the candidate whole
     Place place;
     std::size_t offset = 0;      // of the version in the candidate

@@ -1,13 +1,14 @@
 // ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
 #include "report/lint/lint_history.h"
 
+#include <cstring>
+
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "entry/kind_table.h"
 #include "report/words/escapes.h"
 #include "report/words/result_name.h"
 #include "report/words/words.h"
-#include "text/digit_value.h"
 
 namespace brimsel::report {
 
@@ -42,6 +43,43 @@ bool HasLayout(std::string_view version, std::string_view layout) noexcept {
         return at != begin && width == run;
     });
     return same && at == layout.size();
+}
+
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+
+std::uint64_t Mixed(std::uint64_t hash) noexcept {
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    return hash ^ (hash >> 33);
+}
+
+std::uint64_t Load(const char* at, std::size_t bytes) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
+}
+
+// A 64-bit hash of a short text, eight bytes a step, inline: a line hashes its name and its version.
+std::uint64_t HashText(std::string_view text, std::uint64_t seed) noexcept {
+    const std::size_t size = text.size();
+    std::uint64_t hash = seed ^ (size * kGolden);
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        hash = (hash ^ Load(text.data() + at, 8)) * kGolden;
+        hash ^= hash >> 29;
+    }
+    // The last bytes as two loads of a fixed width, which may overlap, rather than a copy of a varying one.
+    if (const std::size_t left = size - at; left >= 4) {
+        hash ^= Load(text.data() + at, 4) << 32 | Load(text.data() + size - 4, 4);
+        hash *= kGolden;
+    } else if (left > 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])); };
+        hash ^= byte(at) << 16 | byte(at + left / 2) << 8 | byte(size - 1);
+        hash *= kGolden;
+    }
+    return Mixed(hash);
 }
 
 }  // namespace
@@ -80,28 +118,36 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     }
 }
 
-ReleaseHistory::NameHistory& ReleaseHistory::HistoryOf(std::uint64_t hash, bool& made) {
-    if (2 * (histories_.size() + 1) > nameSlots_.size()) {
+ReleaseHistory::NameHistory& ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash,
+                                                       bool& made) {
+    if (4 * (histories_.size() + 1) > 3 * nameSlots_.size()) {
         std::vector<NameSlot> old(nameSlots_.size() * 2);
         old.swap(nameSlots_);
         const std::size_t mask = nameSlots_.size() - 1;
         for (const NameSlot& kept : old) {
             if (kept.index == 0) continue;
-            std::size_t at = static_cast<std::size_t>(kept.hash) & mask;
+            std::size_t at = static_cast<std::size_t>(histories_[kept.index - 1].hash) & mask;
             while (nameSlots_[at].index != 0) at = (at + 1) & mask;
             nameSlots_[at] = kept;
         }
     }
     const std::size_t mask = nameSlots_.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
         NameSlot& slot = nameSlots_[at];
         if (slot.index == 0) {
-            histories_.emplace_back().key = key_;
-            slot = NameSlot{hash, static_cast<std::uint32_t>(histories_.size())};
+            NameHistory& fresh = histories_.emplace_back();
+            fresh.key.assign(1, kind);
+            fresh.key += name;
+            fresh.hash = hash;
+            slot = NameSlot{tag, static_cast<std::uint32_t>(histories_.size())};
             made = true;
             return histories_.back();
         }
-        if (slot.hash == hash && histories_[slot.index - 1].key == key_) return histories_[slot.index - 1];
+        if (slot.tag != tag) continue;
+        NameHistory& history = histories_[slot.index - 1];
+        const std::string_view key = history.key;
+        if (key.size() == name.size() + 1 && key[0] == kind && key.substr(1) == name) return history;
     }
 }
 
@@ -137,15 +183,13 @@ Finding AtVersion(Place place, std::size_t offset, Hazard hazard, std::string me
 
 }  // namespace
 
-void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, const char* text, Place place,
-                         std::size_t offset, std::vector<Finding>& findings) {
-    key_.assign(1, static_cast<char>('0' + static_cast<int>(kind)));
-    key_ += name;
-    const std::uint64_t keyHash = TextHash{}(key_);
-    const std::uint64_t release = keyHash * 0x9E3779B97F4A7C15u ^ TextHash{}(version);
-    const std::int32_t value = DigitValue(version);
+void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, std::int32_t value,
+                         const char* text, Place place, std::size_t offset, std::vector<Finding>& findings) {
+    const char digit = static_cast<char>('0' + static_cast<int>(kind));
+    const std::uint64_t keyHash = HashText(name, static_cast<std::uint64_t>(digit));
+    const std::uint64_t release = keyHash * kGolden ^ HashText(version, 0);
     bool made = false;
-    NameHistory& history = HistoryOf(keyHash, made);
+    NameHistory& history = HistoryOf(digit, name, keyHash, made);
     if (made) {
         unfiled_.push_back(release);
         history.first = Release{std::string(version), text, value, place};

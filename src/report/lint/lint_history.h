@@ -26,14 +26,11 @@ public:
     // A candidate's version, met at place (the version at offset of the candidate, which is text whole); a
     // version met before for the same kind and name is the same release and adds nothing. What a release out
     // of order means is what the library answers for it over the earlier one, in both modes.
-    void Add(Family kind, std::string_view name, std::string_view version, const char* text, Place place,
-             std::size_t offset, std::vector<Finding>& findings);
+    // value is the version's DigitValue, as the call read it.
+    void Add(Family kind, std::string_view name, std::string_view version, std::int32_t value, const char* text,
+             Place place, std::size_t offset, std::vector<Finding>& findings);
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
     struct Release {
         std::string version;
         std::string text;  // the candidate whole, as machines that hold it have it installed
@@ -51,20 +48,22 @@ private:
 
     struct NameHistory {
         std::string key;  // the kind's digit, then the name
+        std::uint64_t hash = 0;
         Release first;    // its layout of parts is the one the others are held to
         std::string firstLayout;
         Release highest;  // the first release of the highest value
     };
 
-    // The history of a key with this hash, made when there is none.
-    NameHistory& HistoryOf(std::uint64_t hash, bool& made);
+    // The history of the kind's name, whose key has this hash, made when there is none.
+    NameHistory& HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
 
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
-    // Open addressing over the histories by the hash of their keys: one probe a line, and no node to allocate.
+    // Open addressing over the histories by the hash of their keys: one probe a line, no node to allocate, and
+    // slots small enough to stay in the cache while a catalogue streams past it.
     struct NameSlot {
-        std::uint64_t hash = 0;
+        std::uint32_t tag = 0;    // the hash's upper half
         std::uint32_t index = 0;  // into histories_, plus one; 0 marks a free slot
     };
     std::vector<NameHistory> histories_;
@@ -83,7 +82,6 @@ private:
     HashSet seen_;
     // Releases not yet in seen_: a rising catalogue never looks one up, so it need not pay to file them.
     std::vector<std::uint64_t> unfiled_;
-    std::string key_;
     std::string layout_;
 };
 
