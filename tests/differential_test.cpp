@@ -15,6 +15,7 @@
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
+#include "text/split_text.h"
 #include "support/long_texts.h"
 #include "bound_library.h"
 
@@ -77,11 +78,13 @@ public:
         // The record ends in the one answer it holds, the call's own.
         const TracedAnswer* answer = std::get_if<TracedAnswer>(record.steps().empty() ? nullptr : &record.steps().back());
         const bool recorded = answer != nullptr && answer->result == traced && record.answer() == answer;
-        if (untraced == expected && traced == expected && shipped == expected && recorded) return;
+        const bool parts = PartsAsCut(record);
+        if (untraced == expected && traced == expected && shipped == expected && recorded && parts) return;
         if (++mismatches_ <= 10)
             ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
                           << expected << ", Versioncheck " << untraced << ", traced " << traced << ", shipped " << shipped
-                          << (recorded ? "" : ", and the record does not end in that answer");
+                          << (recorded ? "" : ", and the record does not end in that answer")
+                          << (parts ? "" : ", and a text read reports other \"&\" parts than the cut of the rules");
     }
     void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
         Check(&candidate, &installed, &kind);
@@ -89,6 +92,22 @@ public:
     ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
 
 private:
+    // Each text read reports the "&" parts that every kind cuts, each at its place in the text.
+    static bool PartsAsCut(const report::CallRecord& record) {
+        for (const report::TracedStep& step : record.steps()) {
+            const TracedText* text = std::get_if<TracedText>(&step);
+            if (text == nullptr || text->status != ParseStatus::kRead) continue;
+            const LeadingPieces<2> cut = FirstTwo(text->text, '&');
+            const auto same = [&](const TracedField& field, std::size_t piece) {
+                if (piece >= cut.count) return field.offset == TracedField::kDefault;
+                return field.value.data() == cut.piece[piece].data() && field.value == cut.piece[piece] &&
+                       field.offset == static_cast<std::size_t>(cut.piece[piece].data() - text->text.data());
+            };
+            if (!same(text->mainPart, 0) || !same(text->requirementPart, 1)) return false;
+        }
+        return true;
+    }
+
     brimsel_bench::VersioncheckFunction shipped_ = Shipped();
     std::size_t calls_ = 0;
     std::size_t mismatches_ = 0;
