@@ -54,6 +54,7 @@ void SayBothAnswers(Finding& finding, const NotRead& notRead, const std::string&
 
 // A line's findings from `from` on, in the order of their columns.
 void SortByColumn(std::vector<Finding>& findings, std::size_t from) {
+    if (findings.size() < from + 2) return;  // most lines: a stable sort would still take a buffer from the heap
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(from), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.column < b.column; });
 }
