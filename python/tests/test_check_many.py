@@ -560,6 +560,16 @@ def test_fresh_texts_alike_but_for_their_middle_are_told_apart(threads):
     np.testing.assert_array_equal(answers, [-1 if i % 3 else 1 for i in range(50_000)])
 
 
+@pytest.mark.parametrize("size", range(8, 41))
+def test_fresh_texts_that_differ_in_one_byte_anywhere_are_told_apart(size):
+    # Texts are compared a word at a time: a byte that differs in any word, the last overlapping one's included.
+    base = "CORE 1." + "1" * (size - 7)
+    variants = [base[:at] + "2" + base[at + 1:] for at in range(7, size)]
+    candidates = [text[:1] + text[1:] for variant in variants for text in (base, variant, base)]
+    answers = brimsel.check_many(candidates, base, "SYSTEM")
+    np.testing.assert_array_equal(answers, expected(candidates, [base] * len(candidates), ["SYSTEM"] * len(candidates)))
+
+
 def test_calls_from_several_python_threads_at_once():
     # As Dask's worker threads call it: each call copies under the lock in turn and answers beside the others.
     from concurrent.futures import ThreadPoolExecutor
