@@ -64,7 +64,8 @@ bool OpenCodes(PyObject* source, PyObject* categories, const char* name, ModuleS
             PyErr_NoMemory();
             return false;
         }
-        column.categories[k] = copy == nullptr ? std::string_view() : std::string_view(copy, static_cast<std::size_t>(text.size));
+        column.categories[k] =
+            copy == nullptr ? std::string_view() : std::string_view(copy, static_cast<std::size_t>(text.size));
     }
     Py_DECREF(all);
     column.source = categories;

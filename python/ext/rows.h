@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "zero_bytes.h"
 #include "arena.h"
 #include "narrow_units.h"
 #include "python_api.h"
+#include "zero_bytes.h"
 
 namespace brimsel::python {
 
@@ -113,7 +113,8 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
 // A row's text, zero-terminated after its bytes (a null view for a null text); false for a row that the calling
 // thread must name: a zero byte before other bytes, a code unit that no str holds, a code that names no
 // category, or one no text.
-[[gnu::always_inline]] inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, std::string_view& text) {
+[[gnu::always_inline]] inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer,
+                                           std::string_view& text) {
     switch (rows.form) {
         case Rows::Form::kOne:
             text = rows.one;
@@ -126,7 +127,8 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
         }
         case Rows::Form::kBytes: {
             std::size_t length = 0;
-            const bool read = ReadBytesRow(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, length);
+            const bool read =
+                ReadBytesRow(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, length);
             text = std::string_view(buffer, length);
             return read;
         }
