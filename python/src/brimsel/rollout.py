@@ -42,7 +42,11 @@ _KIND_OF = {keyword.encode(): kind.encode() for keyword, kind, _mode in _brimsel
 _KINDS = tuple(dict.fromkeys(_KIND_OF.values()))
 
 _CODES = np.array([int(result) for result in Result], dtype=np.int32)  # a result's code by its category
-_BY_CODE = np.argsort(_CODES)  # the categories in the order of their codes, for a search among them
+# The fewest low bits that tell the result codes apart, and the category of each value of them: a look-up, where a
+# search among the codes costs ten times as much.
+_LOW = next(bits for bits in range(1, 33) if len({int(code) & ((1 << bits) - 1) for code in _CODES}) == len(_CODES))
+_BY_LOW = np.full(1 << _LOW, -1, dtype=np.int8)
+_BY_LOW[_CODES & ((1 << _LOW) - 1)] = np.arange(len(_CODES))
 
 
 class Preview(NamedTuple):
@@ -85,10 +89,31 @@ def _absent(value: object) -> bool:
 
 def _categories(codes: np.ndarray) -> np.ndarray:
     """The category of each result code."""
-    return _BY_CODE[np.searchsorted(_CODES[_BY_CODE], codes)].astype(np.int8)
+    return _BY_LOW.take(codes & ((1 << _LOW) - 1))
 
 
-def _judged(catalogue: pd.DataFrame) -> tuple:
+class _Catalogue(NamedTuple):
+    """The catalogue as each partition reads it, sorted by package."""
+
+    packages: np.ndarray
+    candidates: np.ndarray
+    kinds: list
+    slots: list  # the slot of each package's kind among _KINDS, len(_KINDS) for none
+    #: Each package's candidate and kind as categorical codes, for one call of check_many over all of them.
+    candidate_codes: np.ndarray
+    candidate_texts: pd.Index
+    kind_codes: np.ndarray
+    kind_texts: pd.Index
+
+
+def _coded(texts: list) -> tuple[np.ndarray, pd.Index]:
+    """Each text's code among the texts, each once; None is -1."""
+    unique = list(dict.fromkeys(text for text in texts if text is not None))
+    codes = [-1 if text is None else unique.index(text) for text in texts]
+    return np.asarray(codes, dtype=np.int32), pd.Index(unique, dtype=object)
+
+
+def _judged(catalogue: pd.DataFrame) -> _Catalogue:
     """The catalogue sorted by package, each row's texts checked, and the slot of its kind's installed texts."""
     if catalogue.index.name in CATALOGUE_COLUMNS:
         catalogue = catalogue.reset_index()
@@ -109,7 +134,8 @@ def _judged(catalogue: pd.DataFrame) -> tuple:
             raise type(error)(f"the catalogue's row {label!r} (the package {package!r}): {error}") from error
     slots = [_KINDS.index(_KIND_OF[keyword]) if (keyword := _as_bytes(kind)) in _KIND_OF else len(_KINDS)
              for kind in kinds]
-    return catalogue["package"].to_numpy(dtype=object), candidates, kinds, slots
+    return _Catalogue(catalogue["package"].to_numpy(dtype=object), candidates, kinds, slots,
+                      *_coded(list(candidates)), *_coded(kinds))
 
 
 def _refused(error: Exception, machines: pd.Index, texts: np.ndarray, candidate: object, kind: object,
@@ -124,41 +150,114 @@ def _refused(error: Exception, machines: pd.Index, texts: np.ndarray, candidate:
     return error
 
 
-def _table_partition(part: pd.DataFrame, catalogue: tuple, threads: int) -> pd.DataFrame:
-    """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
-    packages, candidates, kinds, slots = catalogue
-    machine_codes, machines = pd.factorize(part.index, sort=True)
-    if (machine_codes < 0).any():
+#: The inventory's kinds as str and as bytes, at their slot modulo len(_KINDS).
+_KIND_TEXTS = pd.Index([kind.decode() for kind in _KINDS] + list(_KINDS), dtype=object)
+
+
+def _machine_codes(index: pd.Index) -> tuple[np.ndarray, pd.Index]:
+    """Each row's machine as its place among the partition's machines, and the machines, sorted."""
+    if len(index) and index.is_monotonic_increasing:  # as set_index and the bench's inventories leave it
+        values = index.to_numpy()
+        first = np.empty(len(values), dtype=bool)
+        first[0] = True
+        np.not_equal(values[1:], values[:-1], out=first[1:])
+        return np.cumsum(first) - 1, index[first]
+    codes, machines = pd.factorize(index, sort=True)
+    if (codes < 0).any():
         raise ValueError("the inventory has a row without a machine")
-    kind_codes, kind_values = pd.factorize(part["kind"].to_numpy(dtype=object), use_na_sentinel=False)
-    kind_slots = []
-    for value in kind_values:
-        kind = _as_bytes(value)
-        if kind not in _KINDS:
-            raise ValueError(f"the inventory names the kind {value!r}, which is none of {_kind_names()}")
-        kind_slots.append(_KINDS.index(kind))
-    row_slots = np.asarray(kind_slots, dtype=np.intp)[kind_codes] if len(part) else np.empty(0, np.intp)
-    count = len(machines)
-    keys = machine_codes * len(_KINDS) + row_slots
-    if len(np.unique(keys)) != len(keys):
+    return codes, machines
+
+
+def _row_slots(kinds: pd.Series) -> np.ndarray:
+    """Each inventory row's slot among _KINDS; ValueError for a kind that is none of them."""
+    found = _KIND_TEXTS.get_indexer(kinds.to_numpy(dtype=object))
+    if len(found) and found.min() < 0:
+        value = kinds.iloc[int(np.argmax(found < 0))]
+        raise ValueError(f"the inventory names the kind {value!r}, which is none of {_kind_names()}")
+    return found % len(_KINDS)
+
+
+def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | None:
+    """The installed texts as codes into the texts, each once (a missing text -1), or None for a text that
+    cannot be hashed, which check_many refuses with its own words."""
+    if isinstance(installed.dtype, pd.CategoricalDtype):
+        return np.asarray(installed.array.codes), installed.array.categories.to_numpy(dtype=object)
+    try:
+        codes, texts = pd.factorize(installed.to_numpy(dtype=object))
+    except TypeError:
+        return None
+    return codes, np.asarray(texts, dtype=object)
+
+
+def _code_type(categories: int) -> type:
+    """The integer type that pandas holds the codes of so many categories in, so that it takes them uncopied."""
+    return next(kind for kind in (np.int8, np.int16, np.int32) if categories < np.iinfo(kind).max) \
+        if categories < np.iinfo(np.int32).max else np.int64
+
+
+def _one_by_one(catalogue: _Catalogue, machines: pd.Index, installed: np.ndarray, threads: int) -> np.ndarray:
+    """The answers as one check_many a package over object texts, each error naming the machine, kind and package."""
+    answers = np.empty((len(catalogue.packages), len(machines)), dtype=np.int32)
+    for row, (package, candidate, kind, slot) in enumerate(
+            zip(catalogue.packages, catalogue.candidates, catalogue.kinds, catalogue.slots)):
+        try:
+            answers[row] = check_many(candidate, installed[slot], kind, threads=threads)
+        except (TypeError, ValueError) as error:
+            raise _refused(error, machines, installed[slot], candidate, kind, slot, package) from error
+    return answers
+
+
+def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) -> pd.DataFrame:
+    """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
+    machine_codes, machines = _machine_codes(part.index)
+    row_slots = _row_slots(part["kind"])
+    count, slots = len(machines), len(_KINDS) + 1  # the last slot: nothing installed
+    # Each (kind, machine) cell's row of the partition, -1 for none; a cell given twice is a malformed inventory.
+    cells = np.full(slots * count, -1, dtype=np.intp)
+    keys = row_slots * count + machine_codes
+    cells[keys] = np.arange(len(keys))
+    if np.count_nonzero(cells >= 0) != len(keys):
         twice = pd.Series(keys).duplicated().to_numpy().argmax()
         raise ValueError(
             f"the inventory has more than one row for the machine {machines[machine_codes[twice]]!r} "
             f"and the kind {_KINDS[row_slots[twice]].decode()}"
         )
+    cells = cells.reshape(slots, count)
+    package_slots = np.asarray(catalogue.slots, dtype=np.intp)
+    coded = _installed_codes(part["installed"])
+    if coded is None:
+        answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
+    else:
+        # One call for every package on every machine, each column codes into texts read once: check_many reads
+        # codes without the interpreter's lock, which the other threads of a worker want meanwhile.
+        codes, texts = coded
+        shape = (len(package_slots), count)
+        by_cell = np.append(codes.astype(_code_type(len(texts))), -1)[cells]
+        candidates = np.empty(shape, dtype=_code_type(len(catalogue.candidate_texts)))
+        candidates[...] = catalogue.candidate_codes[:, None]
+        kinds = np.empty(shape, dtype=_code_type(len(catalogue.kind_texts)))
+        kinds[...] = catalogue.kind_codes[:, None]
+        try:
+            answers = check_many(pd.Categorical.from_codes(candidates.ravel(), categories=catalogue.candidate_texts),
+                                 pd.Categorical.from_codes(by_cell[package_slots].ravel(), categories=texts),
+                                 pd.Categorical.from_codes(kinds.ravel(), categories=catalogue.kind_texts),
+                                 threads=threads).reshape(shape)
+        except (TypeError, ValueError):
+            answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
+    results = _categories(answers)
+    index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
+    # Built by position and named after: naming the columns in the constructor costs more than the rest of it.
+    table = pd.DataFrame({number: pd.Categorical.from_codes(row, dtype=RESULTS) for number, row in enumerate(results)},
+                         index=index)
+    table.columns = pd.Index(catalogue.packages, dtype=object)
+    return table
+
+
+def _texts_by_cell(part: pd.DataFrame, cells: np.ndarray) -> np.ndarray:
+    """The installed text of each (kind, machine) cell as its object, None where there is none or it is missing."""
     texts = part["installed"].to_numpy(dtype=object)
     texts[pd.isna(texts)] = None  # a missing text is nothing installed
-    installed = np.full((len(_KINDS) + 1, count), None, dtype=object)  # the last row: nothing installed
-    installed[row_slots, machine_codes] = texts
-    columns = {}
-    for package, candidate, kind, slot in zip(packages, candidates, kinds, slots):
-        try:
-            codes = check_many(candidate, installed[slot], kind, threads=threads)
-        except (TypeError, ValueError) as error:
-            raise _refused(error, machines, installed[slot], candidate, kind, slot, package) from error
-        columns[package] = pd.Categorical.from_codes(_categories(np.asarray(codes)), dtype=RESULTS)
-    index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
-    return pd.DataFrame(columns, index=index, columns=pd.Index(packages, dtype=object))
+    return np.append(texts, None)[cells]
 
 
 def _offsets(*lengths: int) -> np.ndarray:
@@ -166,9 +265,15 @@ def _offsets(*lengths: int) -> np.ndarray:
     return np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
 
 
+def _result_codes(table: pd.DataFrame) -> np.ndarray:
+    """The categories of a partition of the table, one row a package."""
+    return np.stack([column.array.codes for _package, column in table.items()]) if len(table.columns) \
+        else np.empty((0, len(table)), dtype=np.int8)
+
+
 def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, packages: pd.CategoricalDtype):
     """A partition of the table, one row a call, indexed by the call's place among all of them."""
-    results = np.column_stack([table[package].cat.codes.to_numpy() for package in table.columns]).ravel()
+    results = _result_codes(table).T.ravel()
     count = len(results)
     start = offsets[number] * len(table.columns)
     return pd.DataFrame(
@@ -184,8 +289,8 @@ def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, pa
 
 def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
     """The machines of a partition of the table for each package and answer."""
-    machines = np.stack([np.bincount(table[package].cat.codes.to_numpy(), minlength=len(_CODES))
-                         for package in table.columns]) if len(table.columns) else np.empty((0, len(_CODES)), int)
+    results = _result_codes(table)
+    machines = np.stack([np.count_nonzero(results == category, axis=1) for category in range(len(_CODES))], axis=1)
     package, result = np.nonzero(machines)
     return pd.DataFrame(
         {
