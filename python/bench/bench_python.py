@@ -10,8 +10,8 @@
 - the memory that a call on NumPy U arrays takes beside the arrays;
 - how soon after SIGINT a long call ends in KeyboardInterrupt;
 - the cost of one check from Python, against a call of the module's no-op;
-- the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes, and of 1 worker of 1 and of 4
-  threads.
+- the rollout preview on a LocalCluster of 1, 2, 4, ... worker processes, and of 1 worker of 4 threads
+  against 1 worker of 1 thread, in pairs (alone: --only dask-threads).
 
 Each figure is the best of several rounds, the settings taking turns, so that the other load of a
 shared machine weighs on them alike.
@@ -365,39 +365,59 @@ def inventory_of(machines: int, parts: int):
                            divisions=[*bounds[:-1].tolist(), int(bounds[-1]) - 1])
 
 
-def bench_dask(args) -> None:
+def preview_seconds(args, count: int, threads: int, rounds: int) -> float:
+    """The best of rounds of the preview's counts on a LocalCluster of count workers of threads threads."""
     import distributed
 
     from brimsel.rollout import preview
 
-    workers = [w for w in (1, 2, 4, 8) if w <= max(4, os.cpu_count() or 1)]
+    with distributed.LocalCluster(n_workers=count, threads_per_worker=threads, processes=True, host="127.0.0.1",
+                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        inventory = client.persist(inventory_of(args.machines, parts=8 * max(dask_workers())))
+        distributed.wait(inventory)
+        seconds = []
+        for tag in range(rounds):
+            start = time.perf_counter()
+            counts = preview(catalogue_of(tag), inventory).counts.compute()
+            seconds.append(time.perf_counter() - start)
+            assert counts.sum() == args.machines * 24
+    return min(seconds)
+
+
+def dask_workers() -> list:
+    return [w for w in (1, 2, 4, 8) if w <= max(4, os.cpu_count() or 1)]
+
+
+def bench_dask(args) -> None:
     calls = args.machines * 24
-
-    def measure(count: int, threads: int) -> float:
-        with distributed.LocalCluster(n_workers=count, threads_per_worker=threads, processes=True, host="127.0.0.1",
-                                      dashboard_address=None) as cluster, distributed.Client(cluster) as client:
-            inventory = client.persist(inventory_of(args.machines, parts=8 * max(workers)))
-            distributed.wait(inventory)
-            seconds = []
-            for tag in range(args.rounds):
-                start = time.perf_counter()
-                counts = preview(catalogue_of(tag), inventory).counts.compute()
-                seconds.append(time.perf_counter() - start)
-                assert counts.sum() == calls
-        return min(seconds) * 1e9 / calls
-
     print(f"rollout preview of {args.machines} machines by 24 packages ({calls} calls), the counts computed,")
     print("on a LocalCluster of worker processes of one thread each, the inventory made on the workers:")
     one = None
-    for count in workers:
-        ns = measure(count, 1)
+    for count in dask_workers():
+        ns = preview_seconds(args, count, 1, args.rounds) * 1e9 / calls
         one = one or ns
         row(f"{count} worker{'s' if count > 1 else ''}", ns,
             f"{one / ns:4.2f}x one worker, {ns * count:6.1f} ns a call a worker")
-    print("on one worker process of several threads, each a piece of the preview at a time:")
-    for threads in (4,):
-        ns = measure(1, threads)
-        row(f"1 worker of {threads} threads", ns, f"{one / ns:4.2f}x one worker of one thread")
+    bench_dask_threads(args)
+
+
+def bench_dask_threads(args) -> None:
+    """One worker of 4 threads against one of one thread, in pairs that take turns at going first, so that
+    the other load of a shared machine weighs on both sides of each ratio alike."""
+    calls = args.machines * 24
+    ratios, ones, fours = [], [], []
+    for pair in range(args.rounds):
+        sides = [(1, 1), (1, 4)] if pair % 2 == 0 else [(1, 4), (1, 1)]
+        found = {threads: preview_seconds(args, count, threads, 2) for count, threads in sides}
+        ones.append(found[1] * 1e9 / calls)
+        fours.append(found[4] * 1e9 / calls)
+        ratios.append(found[1] / found[4])
+    ratios.sort()
+    print(f"rollout preview of {args.machines} machines by 24 packages on one worker process of 4 threads against one "
+          f"of one thread, {args.rounds} pairs, each side the best of 2:")
+    row("1 worker of 1 thread, the best pair's", min(ones))
+    row("1 worker of 4 threads, the best pair's", min(fours),
+        f"{ratios[len(ratios) // 2]:4.2f}x one thread, the median of the pairs ({ratios[0]:.2f} to {ratios[-1]:.2f})")
 
 
 def main() -> None:
@@ -410,7 +430,7 @@ def main() -> None:
     parser.add_argument("--machines", type=int, default=2_000_000)
     parser.add_argument("--busy-rows", type=int, default=10_000_000)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--only", choices=["lines", "busy", "memory", "signal", "calls", "dask"], action="append")
+    parser.add_argument("--only", choices=["lines", "busy", "memory", "signal", "calls", "dask", "dask-threads"], action="append")
     args = parser.parse_args()
     args.work.mkdir(parents=True, exist_ok=True)
     parts = args.only or ["lines", "busy", "memory", "signal", "calls", "dask"]
@@ -426,6 +446,8 @@ def main() -> None:
         bench_calls(args)
     if "dask" in parts:
         bench_dask(args)
+    elif "dask-threads" in parts:
+        bench_dask_threads(args)
     sys.stdout.flush()
 
 
