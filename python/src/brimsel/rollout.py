@@ -16,6 +16,8 @@ Both may be pandas or Dask data frames. The work runs on Dask with ``map_partiti
 
 from __future__ import annotations
 
+import math
+import threading
 import uuid
 from typing import NamedTuple, Union
 
@@ -42,11 +44,8 @@ _KIND_OF = {keyword.encode(): kind.encode() for keyword, kind, _mode in _brimsel
 _KINDS = tuple(dict.fromkeys(_KIND_OF.values()))
 
 _CODES = np.array([int(result) for result in Result], dtype=np.int32)  # a result's code by its category
-# The fewest low bits that tell the result codes apart, and the category of each value of them: a look-up, where a
-# search among the codes costs ten times as much.
-_LOW = next(bits for bits in range(1, 33) if len({int(code) & ((1 << bits) - 1) for code in _CODES}) == len(_CODES))
-_BY_LOW = np.full(1 << _LOW, -1, dtype=np.int8)
-_BY_LOW[_CODES & ((1 << _LOW) - 1)] = np.arange(len(_CODES))
+_kept = threading.local()  # each thread's arrays for the passing values of its partitions (_buffer)
+_KEPT_MOST = 1 << 24
 
 
 class Preview(NamedTuple):
@@ -87,9 +86,15 @@ def _absent(value: object) -> bool:
     return value is None or (pd.api.types.is_scalar(value) and bool(pd.isna(value)))
 
 
-def _categories(codes: np.ndarray) -> np.ndarray:
-    """The category of each result code."""
-    return _BY_LOW.take(codes & ((1 << _LOW) - 1))
+def _categories(codes: np.ndarray, out: np.ndarray, mask: np.ndarray, step: np.ndarray) -> np.ndarray:
+    """The category of each result code into out, -1 for none; mask (bool) and step (int8) of the same shape are
+    for passing values. By sums of the tests, as NumPy's copyto(where=) and masked assignment cost ten times as much."""
+    out.fill(-1)
+    for category, code in enumerate(_CODES):
+        np.equal(codes, code, out=mask)
+        np.multiply(mask.view(np.int8), np.int8(category + 1), out=step)
+        np.add(out, step, out=out)
+    return out
 
 
 class _Catalogue(NamedTuple):
@@ -161,7 +166,9 @@ def _machine_codes(index: pd.Index) -> tuple[np.ndarray, pd.Index]:
         first = np.empty(len(values), dtype=bool)
         first[0] = True
         np.not_equal(values[1:], values[:-1], out=first[1:])
-        return np.cumsum(first) - 1, index[first]
+        codes = np.cumsum(first, out=_buffer("machine codes", (len(values),), np.intp))
+        codes -= 1
+        return codes, index[first]
     codes, machines = pd.factorize(index, sort=True)
     if (codes < 0).any():
         raise ValueError("the inventory has a row without a machine")
@@ -170,11 +177,16 @@ def _machine_codes(index: pd.Index) -> tuple[np.ndarray, pd.Index]:
 
 def _row_slots(kinds: pd.Series) -> np.ndarray:
     """Each inventory row's slot among _KINDS; ValueError for a kind that is none of them."""
-    found = _KIND_TEXTS.get_indexer(kinds.to_numpy(dtype=object))
+    if isinstance(kinds.dtype, pd.CategoricalDtype):  # each category looked up once
+        codes = np.asarray(kinds.array.codes)
+        by_code = np.append(_KIND_TEXTS.get_indexer(kinds.array.categories.to_numpy(dtype=object)), -1)
+        found = np.take(by_code, codes, out=_buffer("slots", codes.shape, np.intp))
+    else:
+        found = _KIND_TEXTS.get_indexer(kinds.to_numpy(dtype=object))
     if len(found) and found.min() < 0:
         value = kinds.iloc[int(np.argmax(found < 0))]
         raise ValueError(f"the inventory names the kind {value!r}, which is none of {_kind_names()}")
-    return found % len(_KINDS)
+    return np.remainder(found, len(_KINDS), out=found)
 
 
 def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | None:
@@ -207,16 +219,42 @@ def _one_by_one(catalogue: _Catalogue, machines: pd.Index, installed: np.ndarray
     return answers
 
 
+def _buffer(name: str, shape: tuple[int, ...], dtype: type) -> np.ndarray:
+    """An array of this thread's, kept from one partition to the next for a partition's passing values. Fresh
+    memory costs the kernel a page fault for every 4 KB, and the faults of a worker's threads wait on one another:
+    they cost a partition more than its pandas work. Above _KEPT_MOST elements the array is fresh each time."""
+    size, key = math.prod(shape), (name, np.dtype(dtype))
+    kept = _kept.__dict__.get(key)
+    if kept is None or len(kept) < size:
+        if size > _KEPT_MOST:
+            return np.empty(shape, dtype=dtype)
+        kept = _kept.__dict__[key] = np.empty(size, dtype=dtype)
+    return kept[:size].reshape(shape)
+
+
+def _rows(count: int) -> np.ndarray:
+    """0 to count - 1, kept by each thread as _buffer keeps arrays."""
+    kept = getattr(_kept, "rows", None)
+    if kept is None or len(kept) < count:
+        if count > _KEPT_MOST:
+            return np.arange(count)
+        kept = np.arange(count)
+        _kept.rows = kept
+    return kept[:count]
+
+
 def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) -> pd.DataFrame:
     """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
     machine_codes, machines = _machine_codes(part.index)
     row_slots = _row_slots(part["kind"])
     count, slots = len(machines), len(_KINDS) + 1  # the last slot: nothing installed
     # Each (kind, machine) cell's row of the partition, -1 for none; a cell given twice is a malformed inventory.
-    cells = np.full(slots * count, -1, dtype=np.intp)
-    keys = row_slots * count + machine_codes
-    cells[keys] = np.arange(len(keys))
-    if np.count_nonzero(cells >= 0) != len(keys):
+    cells = _buffer("cells", (slots * count,), np.intp)
+    cells.fill(-1)
+    keys = np.multiply(row_slots, count, out=_buffer("keys", row_slots.shape, np.intp))
+    keys += machine_codes
+    cells[keys] = _rows(len(keys))
+    if np.count_nonzero(np.greater_equal(cells, 0, out=_buffer("filled", cells.shape, np.bool_))) != len(keys):
         twice = pd.Series(keys).duplicated().to_numpy().argmax()
         raise ValueError(
             f"the inventory has more than one row for the machine {machines[machine_codes[twice]]!r} "
@@ -224,6 +262,7 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
         )
     cells = cells.reshape(slots, count)
     package_slots = np.asarray(catalogue.slots, dtype=np.intp)
+    shape = (len(package_slots), count)
     coded = _installed_codes(part["installed"])
     if coded is None:
         answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
@@ -231,24 +270,27 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
         # One call for every package on every machine, each column codes into texts read once: check_many reads
         # codes without the interpreter's lock, which the other threads of a worker want meanwhile.
         codes, texts = coded
-        shape = (len(package_slots), count)
-        by_cell = np.append(codes.astype(_code_type(len(texts))), -1)[cells]
-        candidates = np.empty(shape, dtype=_code_type(len(catalogue.candidate_texts)))
+        code_type = _code_type(len(texts))
+        by_cell = np.take(np.append(codes.astype(code_type), -1), cells, out=_buffer("by cell", cells.shape, code_type))
+        installed = _buffer("installed", shape, by_cell.dtype)
+        np.take(by_cell, package_slots, axis=0, out=installed)
+        candidates = _buffer("candidates", shape, _code_type(len(catalogue.candidate_texts)))
         candidates[...] = catalogue.candidate_codes[:, None]
-        kinds = np.empty(shape, dtype=_code_type(len(catalogue.kind_texts)))
+        kinds = _buffer("kinds", shape, _code_type(len(catalogue.kind_texts)))
         kinds[...] = catalogue.kind_codes[:, None]
         try:
             answers = check_many(pd.Categorical.from_codes(candidates.ravel(), categories=catalogue.candidate_texts),
-                                 pd.Categorical.from_codes(by_cell[package_slots].ravel(), categories=texts),
+                                 pd.Categorical.from_codes(installed.ravel(), categories=texts),
                                  pd.Categorical.from_codes(kinds.ravel(), categories=catalogue.kind_texts),
                                  threads=threads).reshape(shape)
         except (TypeError, ValueError):
             answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
-    results = _categories(answers)
+    results = _categories(answers, _buffer("results", shape, np.int8), _buffer("mask", shape, np.bool_),
+                          _buffer("step", shape, np.int8))
     index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
     # Built by position and named after: naming the columns in the constructor costs more than the rest of it.
-    table = pd.DataFrame({number: pd.Categorical.from_codes(row, dtype=RESULTS) for number, row in enumerate(results)},
-                         index=index)
+    table = pd.DataFrame({number: pd.Categorical.from_codes(row.copy(), dtype=RESULTS)
+                          for number, row in enumerate(results)}, index=index, copy=False)
     table.columns = pd.Index(catalogue.packages, dtype=object)
     return table
 
@@ -265,10 +307,11 @@ def _offsets(*lengths: int) -> np.ndarray:
     return np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
 
 
-def _result_codes(table: pd.DataFrame) -> np.ndarray:
+def _result_codes(table: pd.DataFrame, out: np.ndarray | None = None) -> np.ndarray:
     """The categories of a partition of the table, one row a package."""
-    return np.stack([column.array.codes for _package, column in table.items()]) if len(table.columns) \
-        else np.empty((0, len(table)), dtype=np.int8)
+    if not len(table.columns):
+        return np.empty((0, len(table)), dtype=np.int8)
+    return np.stack([column.array.codes for _package, column in table.items()], out=out)
 
 
 def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, packages: pd.CategoricalDtype):
@@ -289,8 +332,13 @@ def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, pa
 
 def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
     """The machines of a partition of the table for each package and answer."""
-    results = _result_codes(table)
-    machines = np.stack([np.count_nonzero(results == category, axis=1) for category in range(len(_CODES))], axis=1)
+    shape = table.shape[::-1]
+    results = _result_codes(table, _buffer("counted", shape, np.int8))
+    mask = _buffer("mask", shape, np.bool_)
+    machines = np.empty((shape[0], len(_CODES)), dtype=np.int64)
+    for category in range(len(_CODES)):
+        # Row by row: count_nonzero along an axis makes an array of int64 the size of the partition.
+        machines[:, category] = [np.count_nonzero(row) for row in np.equal(results, category, out=mask)]
     package, result = np.nonzero(machines)
     return pd.DataFrame(
         {
