@@ -330,8 +330,10 @@ def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, pa
     )
 
 
-def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
-    """The machines of a partition of the table for each package and answer."""
+def _counts_chunk(table: pd.DataFrame) -> pd.DataFrame:
+    """The machines of a partition of the table for each package and result, in one row: the packages in the order
+    of the table's columns, the results of each side by side. A tree of sums of these, where a groupby of a frame
+    a partition costs its pandas work again in every task."""
     shape = table.shape[::-1]
     results = _result_codes(table, _buffer("counted", shape, np.int8))
     mask = _buffer("mask", shape, np.bool_)
@@ -339,14 +341,21 @@ def _counts_partition(table: pd.DataFrame) -> pd.DataFrame:
     for category in range(len(_CODES)):
         # Row by row: count_nonzero along an axis makes an array of int64 the size of the partition.
         machines[:, category] = [np.count_nonzero(row) for row in np.equal(results, category, out=mask)]
-    package, result = np.nonzero(machines)
-    return pd.DataFrame(
-        {
-            "package": table.columns.to_numpy(dtype=object)[package],
-            "answer": RESULTS.categories.to_numpy(dtype=object)[result],
-            "machines": machines[package, result].astype(np.int64),
-        }
-    )
+    return pd.DataFrame(machines.reshape(1, -1))
+
+
+def _counts_sum(chunks: pd.DataFrame) -> pd.DataFrame:
+    return chunks.sum().to_frame().T
+
+
+def _counts_series(chunks: pd.DataFrame, packages: np.ndarray) -> pd.Series:
+    """The machines for each (package, answer) that any machine answers, sorted by package and answer's name."""
+    machines = chunks.sum().to_numpy(dtype=np.int64).reshape(len(packages), len(_CODES))
+    names = RESULTS.categories.to_numpy(dtype=object)
+    by_name = np.argsort(names)
+    package, result = np.nonzero(machines[:, by_name])
+    index = pd.MultiIndex.from_arrays([packages[package], names[by_name][result]], names=["package", "answer"])
+    return pd.Series(machines[:, by_name][package, result], index=index, name="machines")
 
 
 def _client():
@@ -400,7 +409,8 @@ def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
     if isinstance(inventory, pd.DataFrame):
         return _split_by_machine(inventory, columns, partitions or _default_partitions())
     if inventory.index.name == "machine" and inventory.known_divisions and partitions is None:
-        return inventory[columns]  # ranges of machines apart already
+        # Ranges of machines apart already; taking the columns that it has anyway would copy every partition.
+        return inventory if sorted(inventory.columns) == sorted(columns) else inventory[columns]
     if inventory.index.name == "machine":
         inventory = inventory.reset_index()
     return inventory[list(INVENTORY_COLUMNS)].set_index("machine", npartitions=partitions or inventory.npartitions)
@@ -449,9 +459,9 @@ def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None
                           index=pd.RangeIndex(0)),
         verify_meta=False,
     )
-    counts = (
-        table.map_partitions(_counts_partition, meta={"package": object, "answer": object, "machines": np.int64})
-        .groupby(["package", "answer"])["machines"]
-        .sum()
+    counts = table.reduction(
+        _counts_chunk, combine=_counts_sum, aggregate=_counts_series, aggregate_kwargs={"packages": packages},
+        meta=pd.Series([], dtype=np.int64, name="machines",
+                       index=pd.MultiIndex.from_arrays([[], []], names=["package", "answer"])),
     )
     return Preview(table, answers, counts)
