@@ -249,6 +249,39 @@ def generated_fleet(machines: int, seed: int = 24):
     return catalogue, inventory
 
 
+def fresh(values):
+    """Each text an object of its own, as csv.reader makes them, where read_csv and pyarrow share equal ones."""
+    return np.array([value.encode().decode() if isinstance(value, str) else
+                     bytes(bytearray(value)) if isinstance(value, bytes) else value for value in values], dtype=object)
+
+
+OBJECT_FORMS = {
+    "shared objects": lambda column: column,
+    "an object a row": fresh,
+    "shared and own objects": lambda column: np.where(np.arange(len(column)) % 3 == 0, fresh(column), column),
+    "bytes": lambda column: np.array([value.encode() if isinstance(value, str) else value for value in column],
+                                     dtype=object),
+    "categorical": lambda column: pd.Categorical(column),
+}
+
+
+@pytest.mark.parametrize("form", OBJECT_FORMS.values(), ids=OBJECT_FORMS.keys())
+def test_texts_answer_alike_in_whichever_objects_hold_them(form):
+    """Equal texts in one object or in many, missing ones among them, answer as check answers each call."""
+    catalogue, inventory = generated_fleet(machines=150)
+    installed = inventory["installed"].to_numpy(dtype=object)
+    rows = np.arange(len(installed))
+    installed = np.where(rows % 7 == 3, None, np.where(rows % 11 == 5, float("nan"), installed))
+    inventory = inventory.assign(installed=form(installed), kind=form(inventory["kind"].to_numpy(dtype=object)))
+    answers, _counts = computed(catalogue, inventory, partitions=2)
+    texts = {(machine, kind.decode() if isinstance(kind, bytes) else kind): text
+             for machine, kind, text in zip(inventory["machine"], inventory["kind"], installed)}
+    family = {"SYSTEM_UPDATESCHECK": "SYSTEM", "OPTION_UPDATESCHECK": "OPTION", "ADD-IN_UPDATESCHECK": "ADD-IN"}
+    expected = {(machine, package): int(brimsel.check(candidate, texts.get((machine, family.get(kind, kind))), kind))
+                for machine in inventory["machine"].unique() for package, candidate, kind in catalogue.itertuples(index=False)}
+    assert answers.to_dict() == expected
+
+
 def batch_answers(tool, tmp_path, catalogue, inventory, answers):
     """`brimsel batch` on the calls the preview made: every answered row joined, here, with its texts."""
     lines = answers.merge(catalogue, on="package", how="left")

@@ -16,6 +16,7 @@ Both may be pandas or Dask data frames. The work runs on Dask with ``map_partiti
 
 from __future__ import annotations
 
+import ctypes
 import math
 import threading
 import uuid
@@ -175,14 +176,32 @@ def _machine_codes(index: pd.Index) -> tuple[np.ndarray, pd.Index]:
     return codes, machines
 
 
+def _factorized(values: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
+    """pd.factorize of an object array (codes, -1 for a missing value, and the values each once), through the
+    objects' addresses first where objects repeat, as read_csv and pyarrow leave them: a table of addresses costs
+    a tenth of one of texts, whose every row pandas hashes byte by byte, holding the interpreter's lock."""
+    values = np.ascontiguousarray(values, dtype=object)
+    if not len(values):
+        return pd.factorize(values)
+    # The array's own pointers read as integers, while it holds their objects; nothing is written through them.
+    addresses = np.frombuffer((ctypes.c_size_t * len(values)).from_address(values.ctypes.data), dtype=np.uintp)
+    same, objects = pd.factorize(addresses)
+    if len(objects) > len(values) // 4:  # mostly objects of their own: the addresses save nothing
+        return pd.factorize(values)
+    where = np.empty(len(objects), dtype=np.intp)
+    where[same] = _rows(len(same))  # a row of each object
+    codes, uniques = pd.factorize(values[where])
+    return codes[same], uniques
+
+
 def _row_slots(kinds: pd.Series) -> np.ndarray:
     """Each inventory row's slot among _KINDS; ValueError for a kind that is none of them."""
     if isinstance(kinds.dtype, pd.CategoricalDtype):  # each category looked up once
-        codes = np.asarray(kinds.array.codes)
-        by_code = np.append(_KIND_TEXTS.get_indexer(kinds.array.categories.to_numpy(dtype=object)), -1)
-        found = np.take(by_code, codes, out=_buffer("slots", codes.shape, np.intp))
+        codes, values = np.asarray(kinds.array.codes), kinds.array.categories.to_numpy(dtype=object)
     else:
-        found = _KIND_TEXTS.get_indexer(kinds.to_numpy(dtype=object))
+        codes, values = _factorized(kinds.to_numpy(dtype=object))
+    by_code = np.append(_KIND_TEXTS.get_indexer(values), -1)  # the last for a missing kind
+    found = np.take(by_code, codes, out=_buffer("slots", codes.shape, np.intp))
     if len(found) and found.min() < 0:
         value = kinds.iloc[int(np.argmax(found < 0))]
         raise ValueError(f"the inventory names the kind {value!r}, which is none of {_kind_names()}")
@@ -195,7 +214,7 @@ def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | No
     if isinstance(installed.dtype, pd.CategoricalDtype):
         return np.asarray(installed.array.codes), installed.array.categories.to_numpy(dtype=object)
     try:
-        codes, texts = pd.factorize(installed.to_numpy(dtype=object))
+        codes, texts = _factorized(installed.to_numpy(dtype=object))
     except TypeError:
         return None
     return codes, np.asarray(texts, dtype=object)
