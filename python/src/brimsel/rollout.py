@@ -107,16 +107,16 @@ class _Catalogue(NamedTuple):
     slots: list  # the slot of each package's kind among _KINDS, len(_KINDS) for none
     #: Each package's candidate and kind as categorical codes, for one call of check_many over all of them.
     candidate_codes: np.ndarray
-    candidate_texts: pd.Index
+    candidate_texts: pd.CategoricalDtype
     kind_codes: np.ndarray
-    kind_texts: pd.Index
+    kind_texts: pd.CategoricalDtype
 
 
-def _coded(texts: list) -> tuple[np.ndarray, pd.Index]:
+def _coded(texts: list) -> tuple[np.ndarray, pd.CategoricalDtype]:
     """Each text's code among the texts, each once; None is -1."""
     unique = list(dict.fromkeys(text for text in texts if text is not None))
     codes = [-1 if text is None else unique.index(text) for text in texts]
-    return np.asarray(codes, dtype=np.int32), pd.Index(unique, dtype=object)
+    return np.asarray(codes, dtype=np.int32), pd.CategoricalDtype(pd.Index(unique, dtype=object))
 
 
 def _judged(catalogue: pd.DataFrame) -> _Catalogue:
@@ -293,14 +293,14 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
         by_cell = np.take(np.append(codes.astype(code_type), -1), cells, out=_buffer("by cell", cells.shape, code_type))
         installed = _buffer("installed", shape, by_cell.dtype)
         np.take(by_cell, package_slots, axis=0, out=installed)
-        candidates = _buffer("candidates", shape, _code_type(len(catalogue.candidate_texts)))
+        candidates = _buffer("candidates", shape, _code_type(len(catalogue.candidate_texts.categories)))
         candidates[...] = catalogue.candidate_codes[:, None]
-        kinds = _buffer("kinds", shape, _code_type(len(catalogue.kind_texts)))
+        kinds = _buffer("kinds", shape, _code_type(len(catalogue.kind_texts.categories)))
         kinds[...] = catalogue.kind_codes[:, None]
         try:
-            answers = check_many(pd.Categorical.from_codes(candidates.ravel(), categories=catalogue.candidate_texts),
+            answers = check_many(pd.Categorical.from_codes(candidates.ravel(), dtype=catalogue.candidate_texts),
                                  pd.Categorical.from_codes(installed.ravel(), categories=texts),
-                                 pd.Categorical.from_codes(kinds.ravel(), categories=catalogue.kind_texts),
+                                 pd.Categorical.from_codes(kinds.ravel(), dtype=catalogue.kind_texts),
                                  threads=threads).reshape(shape)
         except (TypeError, ValueError):
             answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
@@ -308,8 +308,10 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
                           _buffer("step", shape, np.int8))
     index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
     # Built by position and named after: naming the columns in the constructor costs more than the rest of it.
-    table = pd.DataFrame({number: pd.Categorical.from_codes(row.copy(), dtype=RESULTS)
-                          for number, row in enumerate(results)}, index=index, copy=False)
+    # One categorical cut into a column a package: a categorical of each costs its checks again.
+    every = pd.Categorical.from_codes(results.ravel().copy(), dtype=RESULTS)
+    table = pd.DataFrame({number: every[number * count:(number + 1) * count] for number in range(len(results))},
+                         index=index, copy=False)
     table.columns = pd.Index(catalogue.packages, dtype=object)
     return table
 
