@@ -20,7 +20,7 @@ import ctypes
 import math
 import threading
 import uuid
-from typing import NamedTuple, Union
+from typing import Any, NamedTuple, Union
 
 import dask
 import dask.dataframe as dd
@@ -46,7 +46,7 @@ _KINDS = tuple(dict.fromkeys(_KIND_OF.values()))
 
 _CODES = np.array([int(result) for result in Result], dtype=np.int32)  # a result's code by its category
 _kept = threading.local()  # each thread's arrays for the passing values of its partitions (_buffer)
-_KEPT_MOST = 1 << 24
+_KEPT_MOST = 1 << 22  # elements: up to 32 MB an array a thread keeps, partitions of some 170,000 machines by 24 packages
 
 
 class Preview(NamedTuple):
@@ -181,17 +181,19 @@ def _factorized(values: np.ndarray) -> tuple[np.ndarray, np.ndarray]:
     objects' addresses first where objects repeat, as read_csv and pyarrow leave them: a table of addresses costs
     a tenth of one of texts, whose every row pandas hashes byte by byte, holding the interpreter's lock."""
     values = np.ascontiguousarray(values, dtype=object)
-    if not len(values):
-        return pd.factorize(values)
-    # The array's own pointers read as integers, while it holds their objects; nothing is written through them.
-    addresses = np.frombuffer((ctypes.c_size_t * len(values)).from_address(values.ctypes.data), dtype=np.uintp)
-    same, objects = pd.factorize(addresses)
-    if len(objects) > len(values) // 4:  # mostly objects of their own: the addresses save nothing
-        return pd.factorize(values)
-    where = np.empty(len(objects), dtype=np.intp)
-    where[same] = _rows(len(same))  # a row of each object
-    codes, uniques = pd.factorize(values[where])
-    return codes[same], uniques
+    codes: np.ndarray
+    uniques: np.ndarray
+    if len(values):
+        # The array's own pointers read as integers, while it holds their objects; nothing is written through them.
+        pointers = (ctypes.c_size_t * len(values)).from_address(values.ctypes.data)
+        same, objects = pd.factorize(np.frombuffer(memoryview(pointers), dtype=np.uintp))
+        if len(objects) <= len(values) // 4:  # else mostly objects of their own: the addresses save nothing
+            where = np.empty(len(objects), dtype=np.intp)
+            where[same] = _rows(len(same))  # a row of each object
+            codes, uniques = pd.factorize(values[where])
+            return codes[same], uniques
+    codes, uniques = pd.factorize(values)
+    return codes, uniques
 
 
 def _row_slots(kinds: pd.Series) -> np.ndarray:
@@ -220,10 +222,10 @@ def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | No
     return codes, np.asarray(texts, dtype=object)
 
 
-def _code_type(categories: int) -> type:
+def _code_type(categories: int) -> type[np.signedinteger[Any]]:
     """The integer type that pandas holds the codes of so many categories in, so that it takes them uncopied."""
-    return next(kind for kind in (np.int8, np.int16, np.int32) if categories < np.iinfo(kind).max) \
-        if categories < np.iinfo(np.int32).max else np.int64
+    kinds: tuple[type[np.signedinteger[Any]], ...] = (np.int8, np.int16, np.int32)
+    return next((kind for kind in kinds if categories < np.iinfo(kind).max), np.int64)
 
 
 def _one_by_one(catalogue: _Catalogue, machines: pd.Index, installed: np.ndarray, threads: int) -> np.ndarray:
@@ -242,13 +244,16 @@ def _buffer(name: str, shape: tuple[int, ...], dtype: type) -> np.ndarray:
     """An array of this thread's, kept from one partition to the next for a partition's passing values. Fresh
     memory costs the kernel a page fault for every 4 KB, and the faults of a worker's threads wait on one another:
     they cost a partition more than its pandas work. Above _KEPT_MOST elements the array is fresh each time."""
-    size, key = math.prod(shape), (name, np.dtype(dtype))
-    kept = _kept.__dict__.get(key)
+    size = math.prod(shape)
+    key: tuple[str, np.dtype[Any]] = (name, np.dtype(dtype))
+    arrays: dict[tuple[str, np.dtype[Any]], np.ndarray] = _kept.__dict__.setdefault("arrays", {})
+    kept = arrays.get(key)
     if kept is None or len(kept) < size:
         if size > _KEPT_MOST:
             return np.empty(shape, dtype=dtype)
-        kept = _kept.__dict__[key] = np.empty(size, dtype=dtype)
-    return kept[:size].reshape(shape)
+        kept = arrays[key] = np.empty(size, dtype=dtype)
+    array: np.ndarray = kept[:size].reshape(shape)
+    return array
 
 
 def _rows(count: int) -> np.ndarray:
@@ -320,7 +325,8 @@ def _texts_by_cell(part: pd.DataFrame, cells: np.ndarray) -> np.ndarray:
     """The installed text of each (kind, machine) cell as its object, None where there is none or it is missing."""
     texts = part["installed"].to_numpy(dtype=object)
     texts[pd.isna(texts)] = None  # a missing text is nothing installed
-    return np.append(texts, None)[cells]
+    by_cell: np.ndarray = np.append(texts, np.array([None], dtype=object))[cells]
+    return by_cell
 
 
 def _offsets(*lengths: int) -> np.ndarray:
@@ -335,7 +341,8 @@ def _result_codes(table: pd.DataFrame, out: np.ndarray | None = None) -> np.ndar
     return np.stack([column.array.codes for _package, column in table.items()], out=out)
 
 
-def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int, packages: pd.CategoricalDtype):
+def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int,
+                       packages: pd.CategoricalDtype) -> pd.DataFrame:
     """A partition of the table, one row a call, indexed by the call's place among all of them."""
     results = _result_codes(table).T.ravel()
     count = len(results)
