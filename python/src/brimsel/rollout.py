@@ -312,8 +312,7 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
     results = _categories(answers, _buffer("results", shape, np.int8), _buffer("mask", shape, np.bool_),
                           _buffer("step", shape, np.int8))
     index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
-    # Built by position and named after: naming the columns in the constructor costs more than the rest of it.
-    # One categorical cut into a column a package: a categorical of each costs its checks again.
+    # One categorical cut into the columns, named after: a categorical each, or names given here, cost more.
     every = pd.Categorical.from_codes(results.ravel().copy(), dtype=RESULTS)
     table = pd.DataFrame({number: every[number * count:(number + 1) * count] for number in range(len(results))},
                          index=index, copy=False)
@@ -438,7 +437,8 @@ def _by_machine(inventory: Frame, partitions: int | None) -> dd.DataFrame:
         return _split_by_machine(inventory, columns, partitions or _default_partitions())
     if inventory.index.name == "machine" and inventory.known_divisions and partitions is None:
         # Ranges of machines apart already; taking the columns that it has anyway would copy every partition.
-        return inventory if sorted(inventory.columns) == sorted(columns) else inventory[columns]
+        return inventory if len(inventory.columns) == len(columns) and set(inventory.columns) == set(columns) \
+            else inventory[columns]
     if inventory.index.name == "machine":
         inventory = inventory.reset_index()
     return inventory[list(INVENTORY_COLUMNS)].set_index("machine", npartitions=partitions or inventory.npartitions)
