@@ -114,9 +114,9 @@ class _Catalogue(NamedTuple):
 
 def _coded(texts: list) -> tuple[np.ndarray, pd.CategoricalDtype]:
     """Each text's code among the texts, each once; None is -1."""
-    unique = list(dict.fromkeys(text for text in texts if text is not None))
-    codes = [-1 if text is None else unique.index(text) for text in texts]
-    return np.asarray(codes, dtype=np.int32), pd.CategoricalDtype(pd.Index(unique, dtype=object))
+    found: dict = {}
+    codes = [-1 if text is None else found.setdefault(text, len(found)) for text in texts]
+    return np.asarray(codes, dtype=np.int32), pd.CategoricalDtype(pd.Index(list(found), dtype=object))
 
 
 def _judged(catalogue: pd.DataFrame) -> _Catalogue:
