@@ -92,6 +92,17 @@ INVENTORY = [
 ]
 
 
+@pytest.mark.parametrize("catalogue_rows, inventory_rows", [([], INVENTORY), (CATALOGUE, []), ([], [])])
+def test_an_empty_catalogue_or_inventory_answers_no_call(catalogue_rows, inventory_rows):
+    catalogue, inventory = frames(catalogue_rows, inventory_rows)
+    with dask.config.set(scheduler="sync"):
+        table, answers, counts = dask.compute(*preview(catalogue, inventory))
+    machines = sorted({row[0] for row in inventory_rows})
+    assert list(table.index) == machines and list(table.columns) == sorted(row[0] for row in catalogue_rows)
+    assert table.size == 0 and answers.empty and counts.empty
+    assert list(answers.columns) == ["machine", "package", "answer", "code"] and counts.dtype == np.int64
+
+
 INVENTORY_FORMS = {
     "pandas": lambda frame: frame,
     "pandas by machine": lambda frame: frame.set_index("machine"),
