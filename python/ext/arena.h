@@ -25,9 +25,8 @@ void Rewind(Arena& arena) noexcept;
 void FreeArena(Arena& arena) noexcept;
 
 // A zero-terminated copy of text in copy (nullptr for a null text), its length in the bytes before it; false
-// when no memory is left. Helper
-// threads call it while the calling thread holds the interpreter's lock, so it takes the C allocator's memory:
-// Python's may be hooked (tracemalloc's hook takes the lock) and would wait forever.
+// when no memory is left. Helper threads call it while the calling thread holds the interpreter's lock, so it
+// takes the C allocator's memory: Python's may be hooked (tracemalloc's hook takes the lock) and would wait forever.
 bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept;
 
 // The length of a copy that Keep made.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "text/same_text.h"
 #include "text/word.h"
 
 namespace brimsel::python {
@@ -170,23 +171,13 @@ std::size_t TextSlot(const Text& text) {
     return static_cast<std::size_t>(mixed >> 56);
 }
 
-// Whether a copy holds text's bytes, compared a word at a time: texts are short, and a call to memcmp costs more.
-bool SameBytes(const char* copy, std::size_t size, const Text& text) {
-    if (size != static_cast<std::size_t>(text.size)) return false;
-    if (size < kWordBytes) return LoadUnderWordLe(copy, size) == LoadUnderWordLe(text.bytes, size);
-    Word differ = 0;
-    std::size_t at = 0;
-    for (; at + kWordBytes <= size; at += kWordBytes) differ |= LoadWordLe(copy + at) ^ LoadWordLe(text.bytes + at);
-    const std::size_t last = size - kWordBytes;  // overlaps the words before it, as both texts do alike
-    return (differ | (LoadWordLe(copy + last) ^ LoadWordLe(text.bytes + last))) == 0;
-}
-
 // The copy of text: one already made of the same bytes, or a new one; kUnread when no memory is left.
 const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
     if (text.bytes == nullptr) return nullptr;
     const std::size_t slot = TextSlot(text);
     const char*& recent = seen.copies[slot];
-    if (recent != nullptr && SameBytes(recent, CopyLength(recent), text))
+    if (recent != nullptr && SameText(std::string_view(recent, CopyLength(recent)),
+                                      std::string_view(text.bytes, static_cast<std::size_t>(text.size))))
         return recent;
     const char* copy;
     if (!Keep(arena, text, copy)) return kUnread;

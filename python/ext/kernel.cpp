@@ -1,4 +1,4 @@
-// The strided kernel: each row's texts read by their columns, then answered by Versioncheck.
+// The strided kernel: each row's texts read by their columns, then answered over their lengths by JudgeTexts.
 #include "kernel.h"
 
 #include "entry/judge.h"

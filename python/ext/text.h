@@ -39,12 +39,10 @@ inline bool IsPlainlyMissing(PyObject* object, const ModuleState& state) {
 // Reads, without a call into Python, bytes, a str of ASCII only (whose bytes stand right after its header), or
 // a plainly missing value; false for any other object and for a text with a zero byte, which ReadText reads.
 inline bool ReadPlainly(PyObject* object, const ModuleState& state, Text& text) {
-    if (Py_IS_TYPE(object, &PyUnicode_Type) && PyUnicode_IS_COMPACT_ASCII(object))  // the usual row, tested first
+    if (PyUnicode_Check(object) && PyUnicode_IS_COMPACT_ASCII(object))  // the usual row, tested first
         text = Text{static_cast<const char*>(PyUnicode_DATA(object)), PyUnicode_GET_LENGTH(object)};
     else if (PyBytes_Check(object))
         text = Text{PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object)};
-    else if (PyUnicode_Check(object) && PyUnicode_IS_COMPACT_ASCII(object))
-        text = Text{static_cast<const char*>(PyUnicode_DATA(object)), PyUnicode_GET_LENGTH(object)};
     else if (IsPlainlyMissing(object, state)) {
         text = Text{};
         return true;
