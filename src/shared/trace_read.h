@@ -21,32 +21,6 @@ inline TracedField FieldOf(std::string_view field, std::string_view text) noexce
     return {field, static_cast<std::size_t>(at - begin)};
 }
 
-// Where a field that lies in its text ends, from the start of the text; 0 for one the rules supplied.
-inline std::size_t EndOf(const TracedField& field) noexcept {
-    return field.offset == TracedField::kDefault ? 0 : field.offset + field.value.size();
-}
-
-// The "&" parts as FirstTwo(text, '&') cuts them, each "&" looked for only past the fields read from the part
-// before it (mainEnd, requiredEnd), which hold none: a text's fields fill most of it.
-inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std::size_t requiredEnd) noexcept {
-    LeadingPieces<2> parts;
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == '&') --end;
-    if (end == 0 && !text.empty()) return parts;
-    const std::string_view body = text.substr(0, end);
-    const std::size_t cut = body.find('&', mainEnd < end ? mainEnd : end);
-    parts.count = cut == std::string_view::npos ? 1 : 2;
-    if (parts.count == 1) {
-        parts.piece[0] = body;
-        return parts;
-    }
-    parts.piece[0] = body.substr(0, cut);
-    const std::size_t from = requiredEnd > cut + 1 ? requiredEnd : cut + 1;
-    const std::size_t second = body.find('&', from);
-    parts.piece[1] = body.substr(cut + 1, second == std::string_view::npos ? std::string_view::npos : second - cut - 1);
-    return parts;
-}
-
 template <class Record>
 [[gnu::noinline, gnu::cold]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
                                            std::string_view text, ParseStatus status, const Record& record) noexcept {
@@ -63,18 +37,12 @@ template <class Record>
         traced.requiredVersion = FieldOf(record.requiredVersion, text);
         traced.versionValue = DigitValue(record.version);
         traced.requiredValue = DigitValue(record.requiredVersion);
-        std::size_t mainEnd = EndOf(traced.name) > EndOf(traced.version) ? EndOf(traced.name) : EndOf(traced.version);
         if constexpr (requires { record.isOn; }) {
             traced.hasState = true;
             traced.state = FieldOf(record.state, text);
             traced.isOn = record.isOn;
-            if (EndOf(traced.state) > mainEnd) mainEnd = EndOf(traced.state);
         }
-        // The parts as every kind cuts them, found again here, so that a call keeps nothing for the trace.
-        const std::size_t requiredEnd = EndOf(traced.requiredName) > EndOf(traced.requiredVersion)
-                                            ? EndOf(traced.requiredName)
-                                            : EndOf(traced.requiredVersion);
-        const LeadingPieces<2> parts = PartsOf(text, mainEnd, requiredEnd);
+        const LeadingPieces<2>& parts = record.parts.pieces;
         if (parts.count >= 1) traced.mainPart = FieldOf(parts.piece[0], text);
         if (parts.count >= 2) traced.requirementPart = FieldOf(parts.piece[1], text);
     }
