@@ -6,6 +6,16 @@
 namespace brimsel::report {
 
 int CallReport::Judge(const char* candidate, const char* installed, const char* kind) noexcept {
+    Clear();
+    return brimsel::Judge(candidate, installed, kind, this);
+}
+
+int CallReport::JudgeTexts(std::string_view candidate, std::string_view installed, const char* kind) noexcept {
+    Clear();
+    return brimsel::JudgeTexts(candidate, installed, kind, this);
+}
+
+void CallReport::Clear() noexcept {
     kind_.reset();
     answer_.reset();
     decision_.reset();
@@ -14,7 +24,6 @@ int CallReport::Judge(const char* candidate, const char* installed, const char* 
     installed_.reset();
     lastEntry_.reset();
     entriesRead_ = 0;
-    return brimsel::Judge(candidate, installed, kind, this);
 }
 
 void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexcept {

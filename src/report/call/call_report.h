@@ -47,6 +47,8 @@ public:
 
     // Judges the call as Versioncheck does, filling this report afresh.
     int Judge(const char* candidate, const char* installed, const char* kind) noexcept;
+    // The same over texts already measured, as JudgeTexts takes them.
+    int JudgeTexts(std::string_view candidate, std::string_view installed, const char* kind) noexcept;
 
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
     void Read(const TracedText& text) noexcept override;
@@ -65,6 +67,8 @@ public:
     std::size_t entriesRead() const noexcept { return entriesRead_; }
 
 private:
+    void Clear() noexcept;
+
     template <class T>
     static const T* Of(const std::optional<T>& held) noexcept {
         return held ? &*held : nullptr;

@@ -15,6 +15,7 @@
 #include "report/words/result_name.h"
 #include "report/words/words.h"
 #include "text/digit_value.h"
+#include "text/text_length.h"
 
 namespace brimsel::report {
 namespace {
@@ -398,6 +399,20 @@ private:
     bool failed_ = false;
 };
 
+// Field by field in the optional's own room: a whole record built apart is cleared and then copied.
+void MakeRelease(std::optional<MetRelease>& release, Family family, const TracedText& candidate, const char* text,
+                 Place place, const std::optional<NotRead>& notRead) noexcept {
+    MetRelease& made = release.emplace();
+    made.kind = family;
+    made.name = candidate.name.value;
+    made.version = candidate.version.value;
+    made.value = candidate.versionValue;
+    made.text = text;
+    made.place = place;
+    made.offset = Given(candidate.version) ? candidate.version.offset : 0;
+    made.notRead = notRead;
+}
+
 [[noreturn]] void OutOfMemory() {
 #if __cpp_exceptions
     throw std::bad_alloc();
@@ -450,9 +465,9 @@ LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t numb
         }
     }
     const std::size_t before = findings.size();
-    Call(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
-                         TextSpot{number, column[2], as[2]}},
-         file, findings, release);
+    Measured(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
+                             TextSpot{number, column[2], as[2]}},
+             file, findings, release);
     SortByColumn(findings, before);
     return fault;
 }
@@ -495,9 +510,7 @@ void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const st
     } else {
         TextLint(*candidate, findings).Fields(kind.family, kEveryField);
         if (HasDigit(candidate->version.value))
-            release = MetRelease{kind.family, candidate->name.value, candidate->version.value, candidate->versionValue,
-                                 text, place,
-                                 Given(candidate->version) ? candidate->version.offset : 0, 0, notReading};
+            MakeRelease(release, kind.family, *candidate, text, place, notReading);
     }
     if (!notReading || findings.size() == before) return;
     // The call at hand does not read the candidate: each finding says both answers.
@@ -507,11 +520,21 @@ void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const st
 
 void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
                       std::optional<MetRelease>& release) {
+    const auto length = [](const char* text) { return text == nullptr ? std::size_t{0} : TextLength(text); };
+    BatchCall measured = call;
+    measured.candidateSize = length(call.candidate);
+    measured.installedSize = length(call.installed);
+    Measured(measured, spots, file, findings, release);
+}
+
+void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::size_t file,
+                          std::vector<Finding>& findings, std::optional<MetRelease>& release) {
     release.reset();
     const std::size_t first = findings.size();
     EntryLint entries(findings);
     CallReport report(&entries);
-    const int result = report.Judge(call.candidate, call.installed, call.kind);
+    const int result = report.JudgeTexts(std::string_view(call.candidate, call.candidateSize),
+                                         std::string_view(call.installed, call.installedSize), call.kind);
     if (entries.failed()) OutOfMemory();
     const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
@@ -574,9 +597,7 @@ void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t
         ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, release);
     } else if (candidateRead && HasDigit(candidate->version.value)) {
         // The candidate's release, for the history of its name; a version without a digit is flagged already.
-        release = MetRelease{family, candidate->name.value, candidate->version.value, candidate->versionValue,
-                             call.candidate, place,
-                             Given(candidate->version) ? candidate->version.offset : 0, 0, std::nullopt};
+        MakeRelease(release, family, *candidate, call.candidate, place, std::nullopt);
     }
     PlaceInLine(findings, first, spots);
     if (release) release->column = ColumnOf(spots.candidate, release->offset);

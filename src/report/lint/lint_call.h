@@ -78,6 +78,10 @@ public:
               std::optional<MetRelease>& release);
 
 private:
+    // Call over the lengths that the call holds, as ReadBatchLine gives them.
+    void Measured(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+                  std::optional<MetRelease>& release);
+
     // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
     // reads after the candidate. Its findings state its answer as that of a call that reads the candidate, and
     // then the answer of the call at hand, when one is given, with why it does not read the candidate.
