@@ -399,18 +399,10 @@ private:
     bool failed_ = false;
 };
 
-// Field by field in the optional's own room: a whole record built apart is cleared and then copied.
 void MakeRelease(std::optional<MetRelease>& release, Family family, const TracedText& candidate, const char* text,
                  Place place, const std::optional<NotRead>& notRead) noexcept {
-    MetRelease& made = release.emplace();
-    made.kind = family;
-    made.name = candidate.name.value;
-    made.version = candidate.version.value;
-    made.value = candidate.versionValue;
-    made.text = text;
-    made.place = place;
-    made.offset = Given(candidate.version) ? candidate.version.offset : 0;
-    made.notRead = notRead;
+    release.emplace(family, candidate.name.value, candidate.version.value, candidate.versionValue, text, place,
+                    Given(candidate.version) ? candidate.version.offset : 0, notRead);
 }
 
 [[noreturn]] void OutOfMemory() {

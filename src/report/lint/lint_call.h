@@ -46,6 +46,12 @@ struct NotRead {
 // A candidate's release as a line's call read it, to be filed in the release history in the order of the
 // lines; its texts point into the line, which must outlive it.
 struct MetRelease {
+    // Field by field: a line makes one, where clearing a whole record first costs more than its fields.
+    MetRelease(Family kind_, std::string_view name_, std::string_view version_, std::int32_t value_, const char* text_,
+               Place place_, std::size_t offset_, const std::optional<NotRead>& notRead_) noexcept
+        : kind(kind_), name(name_), version(version_), value(value_), text(text_), place(place_), offset(offset_),
+          notRead(notRead_) {}
+
     Family kind = Family::kSystem;
     std::string_view name;
     std::string_view version;
