@@ -124,6 +124,9 @@ struct TracedAnswer {
 class Trace {
 public:
     virtual void Kind(std::string_view keyword, Family family, Mode mode) noexcept = 0;
+    // Where the call writes the next text it reads, in that role, before it reports it by Read: a trace keeps
+    // each text where it was written, so that none is copied.
+    virtual TracedText& Room(TextRole role) noexcept = 0;
     virtual void Read(const TracedText& text) noexcept = 0;
     virtual void Decides(const TracedDecision& decision) noexcept = 0;
     virtual void NoneDecides(const TracedNoDecision& none) noexcept = 0;

@@ -24,28 +24,33 @@ inline TracedField FieldOf(std::string_view field, std::string_view text) noexce
 template <class Record>
 [[gnu::noinline, gnu::cold]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
                                            std::string_view text, ParseStatus status, const Record& record) noexcept {
-    TracedText traced;
+    // Every field written, each once: clearing the room first would write it twice.
+    TracedText& traced = trace.Room(role);
     traced.role = role;
     traced.entry = entry;
     traced.offset = static_cast<std::size_t>(text.data() - list.data());
     traced.text = text;
     traced.status = status;
-    if (status == ParseStatus::kRead) {
-        traced.name = FieldOf(record.name, text);
-        traced.version = FieldOf(record.version, text);
-        traced.requiredName = FieldOf(record.requiredName, text);
-        traced.requiredVersion = FieldOf(record.requiredVersion, text);
-        traced.versionValue = DigitValue(record.version);
-        traced.requiredValue = DigitValue(record.requiredVersion);
-        if constexpr (requires { record.isOn; }) {
+    const bool read = status == ParseStatus::kRead;
+    traced.name = read ? FieldOf(record.name, text) : TracedField{};
+    traced.version = read ? FieldOf(record.version, text) : TracedField{};
+    traced.requiredName = read ? FieldOf(record.requiredName, text) : TracedField{};
+    traced.requiredVersion = read ? FieldOf(record.requiredVersion, text) : TracedField{};
+    traced.versionValue = read ? DigitValue(record.version) : 0;
+    traced.requiredValue = read ? DigitValue(record.requiredVersion) : 0;
+    traced.hasState = false;
+    traced.state = TracedField{};
+    traced.isOn = false;
+    if constexpr (requires { record.isOn; }) {
+        if (read) {
             traced.hasState = true;
             traced.state = FieldOf(record.state, text);
             traced.isOn = record.isOn;
         }
-        const LeadingPieces<2>& parts = record.parts.pieces;
-        if (parts.count >= 1) traced.mainPart = FieldOf(parts.piece[0], text);
-        if (parts.count >= 2) traced.requirementPart = FieldOf(parts.piece[1], text);
     }
+    const LeadingPieces<2>& parts = record.parts.pieces;
+    traced.mainPart = read && parts.count >= 1 ? FieldOf(parts.piece[0], text) : TracedField{};
+    traced.requirementPart = read && parts.count >= 2 ? FieldOf(parts.piece[1], text) : TracedField{};
     trace.Read(traced);
 }
 }  // namespace trace_detail

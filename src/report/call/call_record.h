@@ -16,6 +16,7 @@ namespace brimsel::report {
 class CallRecord final : public Trace {
 public:
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
+    TracedText& Room(TextRole) noexcept override { return room_; }
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
     void NoneDecides(const TracedNoDecision& none) noexcept override;
@@ -40,6 +41,7 @@ private:
     void Keep(const Step& step) noexcept;
 
     std::vector<TracedStep> steps_;
+    TracedText room_;  // each text as read, then kept in steps_
     bool incomplete_ = false;
 };
 

@@ -20,9 +20,8 @@ void CallReport::Clear() noexcept {
     answer_.reset();
     decision_.reset();
     none_.reset();
-    candidate_.reset();
-    installed_.reset();
-    lastEntry_.reset();
+    hasCandidate_ = false;
+    hasInstalled_ = false;
     entriesRead_ = 0;
 }
 
@@ -31,17 +30,26 @@ void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexce
     Tell(*kind_);
 }
 
-void CallReport::Read(const TracedText& text) noexcept {
-    switch (text.role) {
-        case TextRole::kCandidate: candidate_ = text; break;
-        case TextRole::kInstalled: installed_ = text; break;
+TracedText& CallReport::Room(TextRole role) noexcept {
+    switch (role) {
+        case TextRole::kCandidate: return candidate_;
+        case TextRole::kInstalled: return installed_;
         case TextRole::kList:
-        case TextRole::kEntry:
-            lastEntry_ = text;
-            ++entriesRead_;
-            break;
+        case TextRole::kEntry: break;
     }
-    Tell(text);
+    return entries_[entriesRead_ & 1];
+}
+
+void CallReport::Read(const TracedText& text) noexcept {
+    TracedText& kept = Room(text.role);
+    if (&kept != &text) kept = text;
+    switch (text.role) {
+        case TextRole::kCandidate: hasCandidate_ = true; break;
+        case TextRole::kInstalled: hasInstalled_ = true; break;
+        case TextRole::kList:
+        case TextRole::kEntry: ++entriesRead_; break;
+    }
+    Tell(kept);
 }
 
 void CallReport::Decides(const TracedDecision& decision) noexcept {

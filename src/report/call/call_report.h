@@ -21,7 +21,8 @@ using TracedStep = std::variant<TracedKind, TracedText, TracedDecision, TracedNo
 
 // Reads each step of a call as the call takes it: a face that words every entry of a list reads them here,
 // one at a time, rather than from a record of them all.
-// Each step comes by reference, so that reading it copies nothing; a reader takes the steps it needs.
+// Each step comes by reference, so that reading it copies nothing; a reader takes the steps it needs. An entry's
+// text stays where it is until the next entry's has been read, so that a reader may hold it that long.
 class StepReader {
 public:
     virtual void Step(const TracedKind&) noexcept {}
@@ -51,6 +52,7 @@ public:
     int JudgeTexts(std::string_view candidate, std::string_view installed, const char* kind) noexcept;
 
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
+    TracedText& Room(TextRole role) noexcept override;
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
     void NoneDecides(const TracedNoDecision& none) noexcept override;
@@ -60,10 +62,10 @@ public:
     const TracedAnswer* answer() const noexcept { return Of(answer_); }
     const TracedDecision* decision() const noexcept { return Of(decision_); }
     const TracedNoDecision* noDecision() const noexcept { return Of(none_); }
-    const TracedText* candidate() const noexcept { return Of(candidate_); }
-    const TracedText* installed() const noexcept { return Of(installed_); }
+    const TracedText* candidate() const noexcept { return hasCandidate_ ? &candidate_ : nullptr; }
+    const TracedText* installed() const noexcept { return hasInstalled_ ? &installed_ : nullptr; }
     // The last entry of a list that the call read: the deciding one, the one it ended on, or the last of all.
-    const TracedText* lastEntry() const noexcept { return Of(lastEntry_); }
+    const TracedText* lastEntry() const noexcept { return entriesRead_ == 0 ? nullptr : &entries_[(entriesRead_ - 1) & 1]; }
     std::size_t entriesRead() const noexcept { return entriesRead_; }
 
 private:
@@ -83,9 +85,11 @@ private:
     std::optional<TracedAnswer> answer_;
     std::optional<TracedDecision> decision_;
     std::optional<TracedNoDecision> none_;
-    std::optional<TracedText> candidate_;
-    std::optional<TracedText> installed_;
-    std::optional<TracedText> lastEntry_;
+    TracedText candidate_;
+    TracedText installed_;
+    TracedText entries_[2];  // the last entry read, and the one before it, by turns
+    bool hasCandidate_ = false;
+    bool hasInstalled_ = false;
     std::size_t entriesRead_ = 0;
 };
 

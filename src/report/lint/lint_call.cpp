@@ -388,14 +388,14 @@ private:
     void Take(const TracedText& text) {
         if (text.role == TextRole::kCandidate) requiredValue_ = text.requiredValue;
         if (text.role != TextRole::kEntry) return;
-        if (pending_) TextLint(*pending_, findings_).Fields(family_, PassedEntryUse(family_, requiredValue_));
-        pending_ = text;
+        if (pending_ != nullptr) TextLint(*pending_, findings_).Fields(family_, PassedEntryUse(family_, requiredValue_));
+        pending_ = &text;  // the report keeps it until the next entry has been read
     }
 
     std::vector<Finding>& findings_;
     Family family_ = Family::kSystem;
     std::int32_t requiredValue_ = 0;
-    std::optional<TracedText> pending_;
+    const TracedText* pending_ = nullptr;
     bool failed_ = false;
 };
 
@@ -524,7 +524,12 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     release.reset();
     const std::size_t first = findings.size();
     EntryLint entries(findings);
-    CallReport report(&entries);
+    CallReport& report = report_;
+    report.Attach(&entries);
+    const struct Detach {
+        CallReport& report;
+        ~Detach() { report.Attach(nullptr); }
+    } detach{report};
     const int result = report.JudgeTexts(std::string_view(call.candidate, call.candidateSize),
                                          std::string_view(call.installed, call.installedSize), call.kind);
     if (entries.failed()) OutOfMemory();

@@ -98,6 +98,7 @@ private:
     static void PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots);
 
     std::string written_;
+    CallReport report_;  // each line's, kept: a report holds texts that need not be cleared for each
 };
 
 // Files a line's release in the history: the findings it adds, placed at the version, join the line's
