@@ -1,6 +1,7 @@
 // Batch lines: cutting and decoding one line, and whole runs over streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -365,6 +366,34 @@ TEST(RunBatchTest, LinesLongerThanAChunkAreReadWhole) {
         const RunOutput run = RunOn(input, options);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, PlainAnswer(RESULT_APPLY) + PlainAnswer(RESULT_SKIP));
+    }
+}
+
+// Answers of many blocks, refusals among them at and off the blocks' edges, and the last block short.
+TEST(RunBatchTest, AnswersOfManyBlocksKeepTheirOrderAroundRefusals) {
+    const std::string lines[] = {"CORE 1.2\tCORE 1.0\tSYSTEM", "Foo-1.2\tFoo-1.3\tADD-IN", "CORE 1.2.0&BASE 1.1.0\tCORE 1.1.5\tSYSTEM",
+                                 "CORE 1.2\tCORE 1.0\tBOGUS"};
+    const int results[] = {RESULT_APPLY, RESULT_SKIP, RESULT_NOT_APPLICABLE, RESULT_INVALID};
+    for (const std::size_t every : {std::size_t{997}, std::size_t{4369}, std::size_t{0}}) {
+        SCOPED_TRACE("a refusal every " + std::to_string(every) + " lines");
+        std::string input, out;
+        std::size_t refused = 0;
+        for (std::size_t i = 1; i <= 20011; ++i) {
+            if (every != 0 && i % every == 0) {
+                input += "one field\n";
+                out += Refused("MALFORMED_LINE");
+                ++refused;
+                continue;
+            }
+            input += lines[i % 4] + "\n";
+            out += PlainAnswer(results[i % 4]);
+        }
+        const RunOutput run = RunOn(input, BatchOptions{});
+        EXPECT_EQ(run.status, every == 0 ? 0 : kMalformedInput);
+        EXPECT_EQ(run.out.size(), out.size());
+        const auto differ = std::mismatch(out.begin(), out.end(), run.out.begin(), run.out.end());
+        EXPECT_EQ(differ.first, out.end()) << "first differs at byte " << (differ.first - out.begin());
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), refused);
     }
 }
 

@@ -61,6 +61,31 @@ TEST(AppendPlainAnswerTest, ValueTabName) {
     }
 }
 
+TEST(PlainAnswerOfTest, TheFourResultsAndNoOther) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {RESULT_APPLY, "1\tRESULT_APPLY\n"},
+        {RESULT_SKIP, "-1\tRESULT_SKIP\n"},
+        {RESULT_NOT_APPLICABLE, "-2\tRESULT_NOT_APPLICABLE\n"},
+        {RESULT_INVALID, "8388608\tRESULT_INVALID\n"},
+        {0, ""},
+        {2, ""},
+        {-3, ""},
+        {RESULT_INVALID + 1, ""},
+    };
+    for (const auto& [result, line] : cases) {
+        SCOPED_TRACE(result);
+        const PlainAnswerBytes* answer = PlainAnswerOf(result);
+        if (line.empty()) {
+            EXPECT_EQ(answer, nullptr);
+            continue;
+        }
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(std::string(answer->bytes, answer->size), line);
+        // A copy of the whole room writes nothing but the answer.
+        EXPECT_EQ(std::string(answer->bytes, kPlainAnswerRoom), line + std::string(kPlainAnswerRoom - line.size(), '\0'));
+    }
+}
+
 TEST(AppendJsonAnswerTest, CarriesTheLineNumberTheTextsAndTheResult) {
     std::string out;
     AppendJsonAnswer(out, 12, BatchCall{"OPTA-1.20", nullptr, "OPTION\t"}, RESULT_APPLY);

@@ -2,7 +2,9 @@
 #include "cli/batch/batch.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "cli/batch/batch_jobs.h"
 #include "cli/batch/batch_lines.h"
@@ -13,21 +15,46 @@
 namespace brimsel::cli {
 namespace {
 
-// One job's sink: the pending text of the output, written a block at a time.
+// One job's sink: the pending text of the output, written a block at a time. Plain answers gather in a
+// block of their own, each copied whole from its table, and go ahead of any other text appended.
 class StreamSink {
 public:
     StreamSink(Output& output, std::FILE* err) : output_(output), err_(err) {}
-    std::string& Pending() noexcept { return output_.Pending(); }
+    std::string& Pending() {
+        TakeAnswers();
+        return output_.Pending();
+    }
+    bool PlainAnswer(int result) {
+        const PlainAnswerBytes* line = PlainAnswerOf(result);
+        if (line == nullptr) {
+            AppendPlainAnswer(Pending(), result);
+            return output_.FlushIfFull();
+        }
+        std::memcpy(answers_ + held_, line->bytes, kPlainAnswerRoom);
+        held_ += line->size;
+        return held_ < Output::kBlock || output_.Write(answers_, std::exchange(held_, 0));
+    }
     bool FlushIfFull() { return output_.FlushIfFull(); }
-    bool Flush() { return output_.Flush(); }
+    bool Flush() {
+        TakeAnswers();
+        return output_.Flush();
+    }
     void Report(const std::string& message) { std::fputs(message.c_str(), err_); }
     bool WriteJson(std::uint64_t number, const BatchCall& call, int result) {
+        TakeAnswers();
         return WriteJsonAnswer(output_, number, call, result);
+    }
+
+    // The answers held go to the output's pending text, for FinishBatch to write.
+    void TakeAnswers() {
+        if (held_ > 0) output_.Pending().append(answers_, std::exchange(held_, 0));
     }
 
 private:
     Output& output_;
     std::FILE* err_;
+    std::size_t held_ = 0;  // answers_[0, held_) is not yet written
+    char answers_[Output::kBlock + kPlainAnswerRoom];
 };
 
 }  // namespace
@@ -37,6 +64,7 @@ BatchEnd ReadBatchAlone(std::FILE* in, Output& output, std::FILE* err, const Bat
     StreamSink sink(output, err);
     BatchLines<StreamSink> lines(sink, options);
     const ReadResult read = ReadLines(in, ReadLimits{options.chunkSize, options.lineMax}, lines, start);
+    sink.TakeAnswers();
     return BatchEnd{read, lines.malformed()};
 }
 

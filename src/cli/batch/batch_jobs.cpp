@@ -16,6 +16,10 @@ class BlockSink {
 public:
     explicit BlockSink(BlockOutput& output) : output_(output) {}
     std::string& Pending() noexcept { return output_.text; }
+    bool PlainAnswer(int result) {
+        AppendPlainAnswer(output_.text, result);
+        return true;
+    }
     bool FlushIfFull() noexcept { return true; }
     bool Flush() noexcept { return true; }
     void Report(std::string message) { output_.notes.push_back(BlockNote{output_.text.size(), std::move(message)}); }

@@ -14,8 +14,9 @@
 
 namespace brimsel::cli {
 
-// Sink: Pending() text to append to; FlushIfFull() and Flush(), false once a write failed; Report(message)
-// for standard error, once Flush() has said true; WriteJson(number, call, result) for an answer of a long line.
+// Sink: Pending() text to append to; PlainAnswer(result), FlushIfFull() and Flush(), false once a write
+// failed; Report(message) for standard error, once Flush() has said true; WriteJson(number, call, result)
+// for an answer of a long line.
 template <class Sink>
 class BatchLines final : public LineHandler {
 public:
@@ -27,10 +28,7 @@ public:
         if (fault.why != nullptr) return Refuse(number, fault);
         const int result = JudgeTexts(std::string_view(call.candidate, call.candidateSize),
                                       std::string_view(call.installed, call.installedSize), call.kind, nullptr);
-        if (!options_.json) {
-            AppendPlainAnswer(sink_.Pending(), result);
-            return sink_.FlushIfFull();
-        }
+        if (!options_.json) return sink_.PlainAnswer(result);
         if (size < Output::kBlock) {
             AppendJsonAnswer(sink_.Pending(), number, call, result);
             return sink_.FlushIfFull();

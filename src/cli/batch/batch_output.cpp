@@ -43,43 +43,8 @@ bool JsonAnswer(std::string& out, std::uint64_t lineNumber, const BatchCall& cal
 
 }  // namespace
 
-namespace {
-
-// VALUE TAB NAME and a newline, made once from the result's value and name.
-struct PlainLine {
-    char bytes[40] = {};
-    std::size_t size = 0;
-};
-
-constexpr PlainLine PlainLineOf(int result) {
-    PlainLine line;
-    char digits[12] = {};
-    std::size_t count = 0;
-    const bool negative = result < 0;
-    for (long value = negative ? -static_cast<long>(result) : result; count == 0 || value > 0; value /= 10)
-        digits[count++] = static_cast<char>('0' + value % 10);
-    if (negative) line.bytes[line.size++] = '-';
-    while (count > 0) line.bytes[line.size++] = digits[--count];
-    line.bytes[line.size++] = '\t';
-    for (const char c : ResultName(result)) line.bytes[line.size++] = c;
-    line.bytes[line.size++] = '\n';
-    return line;
-}
-
-constexpr PlainLine kApply = PlainLineOf(RESULT_APPLY);
-constexpr PlainLine kSkip = PlainLineOf(RESULT_SKIP);
-constexpr PlainLine kNotApplicable = PlainLineOf(RESULT_NOT_APPLICABLE);
-constexpr PlainLine kInvalid = PlainLineOf(RESULT_INVALID);
-
-}  // namespace
-
 void AppendPlainAnswer(std::string& out, int result) {
-    const PlainLine* line = result == RESULT_APPLY            ? &kApply
-                            : result == RESULT_SKIP           ? &kSkip
-                            : result == RESULT_NOT_APPLICABLE ? &kNotApplicable
-                            : result == RESULT_INVALID        ? &kInvalid
-                                                              : nullptr;
-    if (line != nullptr) {
+    if (const PlainAnswerBytes* line = PlainAnswerOf(result); line != nullptr) {
         out.append(line->bytes, line->size);
         return;
     }
