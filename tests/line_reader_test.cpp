@@ -18,8 +18,9 @@ using namespace std::string_literals;
 // Records what it is handed; refuses a begun line that holds a 'Z'.
 class Recorder final : public LineHandler {
 public:
-    bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
+    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
         events.push_back(std::to_string(number) + " " + std::string(line, size));
+        told.push_back(tabs.plain ? std::to_string(tabs.first) + " " + std::to_string(tabs.second) : "-");
         return true;
     }
     bool RefusesBegun(const char* begun, std::size_t size, std::uint64_t number) override {
@@ -37,6 +38,7 @@ public:
     bool OnIdle() override { return true; }
 
     std::vector<std::string> events;
+    std::vector<std::string> told;  // each line's tabs, "FIRST SECOND" when plain, else "-"
     std::size_t largestBegun = 0;
     int begunCalls = 0;
 };
@@ -46,7 +48,7 @@ struct Read {
     Recorder recorder;
 };
 
-Read ReadAllOf(const std::string& input, ReadLimits limits) {
+Read ReadAllOf(const std::string& input, ReadLimits limits, const ReadStart& start = {}) {
     Read read;
     const testing_support::ScratchFile in;
     if (in.get() == nullptr) {
@@ -55,7 +57,7 @@ Read ReadAllOf(const std::string& input, ReadLimits limits) {
     }
     std::fwrite(input.data(), 1, input.size(), in.get());
     std::rewind(in.get());
-    read.result = ReadLines(in.get(), limits, read.recorder);
+    read.result = ReadLines(in.get(), limits, read.recorder, start);
     return read;
 }
 
@@ -96,6 +98,55 @@ TEST(ReadLinesTest, HandsEachLineWholeAndNumberedAtEveryChunkSize) {
             EXPECT_EQ(read.result.line, c.last);
         }
     }
+}
+
+// What the handler is told of a line's tabs, as a reading of the line it is handed would tell it.
+std::string TabsIn(const std::string& line) {
+    std::vector<std::size_t> tabs;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' || line[i] == '\0') return "-";
+        if (line[i] == '\t') tabs.push_back(i);
+    }
+    return tabs.size() == 2 ? std::to_string(tabs[0]) + " " + std::to_string(tabs[1]) : "-";
+}
+
+TEST(ReadLinesTest, TellsTheTabsOfAPlainLineAtEveryChunkSize) {
+    std::string input = "\xEF\xBB\xBF" "a\tb\tc\n";
+    std::vector<std::string> lines = {"a\tb\tc"};
+    // Every length up to 140, its two tabs at the start, the middle and the end, and each byte that
+    // spoils it, so that the lines stand at every place of the 64 bytes a scan looks at.
+    for (std::size_t length = 2; length <= 140; ++length) {
+        for (const std::size_t first : {std::size_t{0}, length / 3, length - 2}) {
+            const std::size_t second = first + 1 + (length - first - 2) / 2;
+            for (const char put : {'x', '\t', '\\', '\0'}) {
+                std::string line(length, 'x');
+                line[first] = '\t';
+                line[second] = '\t';
+                line[(second + length) / 2 < length ? (second + length) / 2 : 0] = put == 'x' ? line[0] : put;
+                if (line[length - 1] == '\r') continue;
+                lines.push_back(line);
+                input += line + (length % 3 == 0 ? "\r\n" : "\n");
+            }
+        }
+    }
+    input += "last\tline\tunended";
+    lines.push_back("last\tline\tunended");
+    std::vector<std::string> want;
+    for (const std::string& line : lines) want.push_back(TabsIn(line));
+    for (const std::size_t chunk : {1, 3, 63, 64, 65, 1000, 1 << 16}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        const Read read = ReadAllOf(input, ReadLimits{chunk, 1000});
+        ASSERT_EQ(read.recorder.events.size(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(read.recorder.events[i], std::to_string(i + 1) + " " + lines[i]);
+            EXPECT_EQ(read.recorder.told[i], want[i]) << "line " << i + 1;
+        }
+    }
+    // A line begun before the read takes over: its first bytes were not looked at, so it tells nothing.
+    const std::string held = "x\\";
+    const Read rest = ReadAllOf("y\tz\tw\na\tb\tc\n", ReadLimits{64, 1000}, ReadStart{held.data(), held.size(), 4, true});
+    EXPECT_EQ(rest.recorder.events, (std::vector<std::string>{"5 x\\y\tz\tw", "6 a\tb\tc"}));
+    EXPECT_EQ(rest.recorder.told, (std::vector<std::string>{"-", "1 3"}));
 }
 
 TEST(ReadLinesTest, ALineThatItsFirstBytesRefuseIsNotHeldWhole) {

@@ -18,7 +18,7 @@ namespace {
 class Recorder final : public LineHandler {
 public:
     explicit Recorder(std::string& out) : out_(out) {}
-    bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
+    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs&) override {
         out_ += std::to_string(number) + " " + std::string(line, size) + "\n";
         return true;
     }

@@ -22,10 +22,13 @@ class BatchLines final : public LineHandler {
 public:
     BatchLines(Sink& sink, const BatchOptions& options) : sink_(sink), options_(options) {}
 
-    bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
+    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
         BatchCall call;
-        const LineFault fault = ReadBatchLine(line, size, call);
-        if (fault.why != nullptr) return Refuse(number, fault);
+        if (tabs.plain) {
+            CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
+        } else if (const LineFault fault = ReadBatchLine(line, size, call); fault.why != nullptr) {
+            return Refuse(number, fault);
+        }
         const int result = JudgeTexts(std::string_view(call.candidate, call.candidateSize),
                                       std::string_view(call.installed, call.installedSize), call.kind, nullptr);
         if (!options_.json) return sink_.PlainAnswer(result);

@@ -19,6 +19,9 @@ namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// The scan loads 64 bytes at a time, the last load reaching up to 63 bytes past what the buffer holds.
+constexpr std::size_t kScanBytes = 64;
+
 class Buffer {
 public:
     ~Buffer() { std::free(data_); }
@@ -26,7 +29,7 @@ public:
     std::size_t size() const noexcept { return size_; }
     // Keeps the bytes; false when memory runs out.
     bool Resize(std::size_t size) noexcept {
-        void* grown = std::realloc(data_, size);
+        void* grown = std::realloc(data_, size + kScanBytes);
         if (grown == nullptr) return false;
         data_ = static_cast<char*>(grown);
         size_ = size;
@@ -51,20 +54,73 @@ Shown WithoutMark(char* line, std::size_t size, std::uint64_t number) noexcept {
 
 ReadResult Ended(ReadEnd end, std::uint64_t line, int error = 0) { return ReadResult{end, error, line}; }
 
-// The first newline in [at, end), or null: inline, as a line is short and a call would cost as much as its scan.
-char* FindNewline(char* at, char* end) noexcept {
+// The newlines, the tabs, and the backslashes or zero bytes of 64 bytes, a bit each, the first byte lowest.
+struct ByteMasks {
+    std::uint64_t newlines = 0;
+    std::uint64_t tabs = 0;
+    std::uint64_t others = 0;
+};
+
+[[gnu::always_inline]] inline ByteMasks MasksOf(const char* at) noexcept {
+    ByteMasks masks;
 #if defined(__SSE2__)
     const __m128i newline = _mm_set1_epi8('\n');
-    for (; end - at >= 16; at += 16) {
-        const auto found = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), newline)));
-        if (found != 0) return at + std::countr_zero(found);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (unsigned k = 0; k < kScanBytes; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
+        const auto bits = [&bytes](__m128i found) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
+        };
+        masks.newlines |= bits(_mm_cmpeq_epi8(bytes, newline)) << k;
+        masks.tabs |= bits(_mm_cmpeq_epi8(bytes, tab)) << k;
+        masks.others |= bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero))) << k;
+    }
+#else
+    for (unsigned k = 0; k < kScanBytes; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << k;
+        masks.newlines |= at[k] == '\n' ? bit : 0;
+        masks.tabs |= at[k] == '\t' ? bit : 0;
+        masks.others |= at[k] == '\\' || at[k] == '\0' ? bit : 0;
     }
 #endif
-    for (; at < end; ++at)
-        if (*at == '\n') return at;
-    return nullptr;
+    return masks;
 }
+
+// The tabs of the line being scanned, as buffer offsets: the first two, and how many up to three; whether
+// a backslash or a zero byte was seen; and whether the scan saw the line from its start.
+struct SeenTabs {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    unsigned count = 0;
+    std::uint64_t others = 0;
+    bool whole = true;
+
+    // The tabs and others of the 64 bytes from offset from on; selects, not branches, as the tabs may stand
+    // anywhere, and not stores to an array, which a load of both would wait for.
+    void Take(std::uint64_t tabs, std::uint64_t otherBytes, std::size_t from) noexcept {
+        const std::uint64_t rest = tabs & (tabs - 1);
+        const unsigned found =
+            static_cast<unsigned>(tabs != 0) + static_cast<unsigned>(rest != 0) + static_cast<unsigned>((rest & (rest - 1)) != 0);
+        const std::size_t lowest = from + static_cast<std::size_t>(std::countr_zero(tabs));
+        const std::size_t next = from + static_cast<std::size_t>(std::countr_zero(rest));
+        second = count == 0 ? next : count == 1 ? lowest : second;
+        first = count == 0 ? lowest : first;
+        count = std::min(count + found, 3u);
+        others |= otherBytes;
+    }
+
+    LineTabs Of(std::size_t begin) const noexcept {
+        if (!whole || count != 2 || others != 0) return LineTabs{};
+        return LineTabs{true, first - begin, second - begin};
+    }
+
+    void Moved(std::size_t by) noexcept {
+        first -= by;
+        second -= by;
+    }
+};
 
 }  // namespace
 
@@ -101,12 +157,19 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
     std::uint64_t passed = 0;     // the bytes of that line dropped so far
     bool passingComment = false;  // and it is a comment
     bool encodingSeen = start.encodingSeen;
+    SeenTabs seen;
+    seen.whole = start.size == 0;
 
     // False when the handler stops.
-    const auto hand = [&](char* line, std::size_t size) {
+    const auto hand = [&](char* line, std::size_t size, LineTabs tabs) {
         Shown shown = WithoutMark(line, size, number + 1);
         if (shown.size > 0 && shown.data[shown.size - 1] == '\r') --shown.size;
-        const bool go = shown.size == 0 || shown.data[0] == '#' || handler.OnLine(shown.data, shown.size, number + 1);
+        if (shown.data != line && tabs.plain) {
+            tabs.first -= static_cast<std::size_t>(shown.data - line);
+            tabs.second -= static_cast<std::size_t>(shown.data - line);
+        }
+        const bool go =
+            shown.size == 0 || shown.data[0] == '#' || handler.OnLine(shown.data, shown.size, number + 1, tabs);
         ++number;
         return go;
     };
@@ -128,6 +191,7 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
                 std::memmove(buffer.data(), buffer.data() + begin, end - begin);
                 end -= begin;
                 scanned -= begin;
+                seen.Moved(begin);
                 begin = 0;
             }
             if (end == buffer.size() - 1) {
@@ -156,22 +220,35 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
             }
             char* const data = buffer.data();
             while (scanned < end) {
-                char* newline = FindNewline(data + scanned, data + end);
-                if (newline == nullptr) {
-                    scanned = end;
-                    break;
+                // 64 bytes at once, the bits past the end dropped, and each line that ends among them handed on.
+                const std::size_t from = scanned;
+                const std::size_t count = std::min(end - from, kScanBytes);
+                const ByteMasks masks = MasksOf(data + from);
+                const std::uint64_t inside = count == kScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+                std::uint64_t newlines = masks.newlines & inside;
+                std::uint64_t tabs = masks.tabs & inside;
+                std::uint64_t others = masks.others & inside;
+                scanned = from + count;
+                while (newlines != 0) {
+                    const int at = std::countr_zero(newlines);
+                    const std::uint64_t before = (std::uint64_t{1} << at) - 1;
+                    seen.Take(tabs & before, others & before, from);
+                    tabs &= ~(before | (before + 1));
+                    others &= ~(before | (before + 1));
+                    newlines &= newlines - 1;
+                    const std::size_t size = from + static_cast<std::size_t>(at) - begin;
+                    if (passing) {
+                        if (passed + size > lineMax) return tooLong();
+                        passing = false;
+                        ++number;
+                    } else {
+                        if (size > lineMax) return tooLong();
+                        if (!hand(data + begin, size, seen.Of(begin))) return Ended(ReadEnd::kStopped, number);
+                    }
+                    begin += size + 1;
+                    seen = SeenTabs{};
                 }
-                const std::size_t size = static_cast<std::size_t>(newline - (data + begin));
-                if (passing) {
-                    if (passed + size > lineMax) return tooLong();
-                    passing = false;
-                    ++number;
-                } else {
-                    if (size > lineMax) return tooLong();
-                    if (!hand(data + begin, size)) return Ended(ReadEnd::kStopped, number);
-                }
-                begin += size + 1;
-                scanned = begin;
+                seen.Take(tabs, others, from);
             }
             if (passing) {
                 passed += end - begin;
@@ -188,7 +265,7 @@ ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handl
         }
         if (passing) {
             ++number;
-        } else if (begin < end && !hand(buffer.data() + begin, end - begin)) {
+        } else if (begin < end && !hand(buffer.data() + begin, end - begin, seen.Of(begin))) {
             return Ended(ReadEnd::kStopped, number);
         }
         return Ended(ReadEnd::kEnd, number);

@@ -10,12 +10,20 @@ namespace brimsel::cli {
 // The longest line read without --max-line, in bytes before its newline.
 inline constexpr std::size_t kDefaultLineMax = std::size_t{64} << 20;
 
+// What the scan for a line's end saw of its fields on the way: whether the line holds exactly two tabs
+// and neither a backslash nor a zero byte, and then where the two tabs stand in it. Not plain says nothing.
+struct LineTabs {
+    bool plain = false;
+    std::size_t first = 0;
+    std::size_t second = 0;
+};
+
 class LineHandler {
 public:
     virtual ~LineHandler() = default;
     // One line without its newline or the carriage return before it; line[size] may be written.
     // Returns false to stop reading.
-    virtual bool OnLine(char* line, std::size_t size, std::uint64_t number) = 0;
+    virtual bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) = 0;
     // The first size bytes of a line that is not yet whole and would grow the buffer, or of a line
     // longer than the limit: true when they refuse the line already (the handler has reported it),
     // which is then passed over unheld.
@@ -56,7 +64,8 @@ struct ReadLimits {
 // a UTF-8 byte order mark at the start is dropped. From a pipe or a terminal each read's whole
 // lines are handled before the next read waits; from a file chunkSize bytes are read at a time.
 // A line longer than the buffer grows it, up to lineMax; a comment, or a line that its first bytes
-// refuse, is passed over without being held. Each byte is looked at once however the input arrives.
+// refuse, is passed over without being held. Each byte is looked at once however the input arrives, and
+// the same look finds the line's end and its tabs.
 // With a start, the held bytes are read first, as if they had just arrived.
 ReadResult ReadLines(std::FILE* in, const ReadLimits& limits, LineHandler& handler, const ReadStart& start = {});
 

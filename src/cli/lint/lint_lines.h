@@ -50,7 +50,7 @@ class LintLines final : public LineHandler {
 public:
     LintLines(Sink& sink, const LintOptions& options, std::size_t file) : sink_(sink), options_(options), file_(file) {}
 
-    bool OnLine(char* line, std::size_t size, std::uint64_t number) override {
+    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs&) override {
         findings_.clear();
         if (options_.kind != nullptr) {
             std::size_t zeroAt = 0;

@@ -50,7 +50,7 @@ ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& ha
         }
         if (size > 0 && shown[size - 1] == '\r') --size;
         if (size == 0 || shown[0] == '#') continue;
-        if (!handler.OnLine(shown, size, number)) return ReadResult{ReadEnd::kStopped, 0, number};
+        if (!handler.OnLine(shown, size, number, LineTabs{})) return ReadResult{ReadEnd::kStopped, 0, number};
     }
 #if __cpp_exceptions
     } catch (const std::bad_alloc&) {

@@ -37,6 +37,20 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept;
 // the bytes of ScreenBatchBytes, then for fewer than three fields, then for each field's escapes.
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept;
 
+// As ReadBatchLine, for a line already known to hold exactly two tabs, at these offsets, and neither
+// a backslash nor a zero byte; line[size] must be writable.
+inline void CutPlainBatchLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab,
+                              BatchCall& call) noexcept {
+    line[firstTab] = '\0';
+    line[secondTab] = '\0';
+    line[size] = '\0';
+    call.candidate = line;
+    call.installed = line + firstTab + 1;
+    call.kind = line + secondTab + 1;
+    call.candidateSize = firstTab;
+    call.installedSize = secondTab - firstTab - 1;
+}
+
 // "the candidate", "the installed text" or "the kind" for fields 1 to 3.
 const char* FieldName(int field) noexcept;
 
