@@ -9,6 +9,7 @@
 #include "cli/batch/batch_jobs.h"
 #include "cli/batch/batch_lines.h"
 #include "cli/io/exit_status.h"
+#include "cli/io/line_reader_loop.h"
 #include "cli/io/output.h"
 #include "cli/io/input_report.h"
 
@@ -63,7 +64,7 @@ BatchEnd ReadBatchAlone(std::FILE* in, Output& output, std::FILE* err, const Bat
                         const ReadStart& start) {
     StreamSink sink(output, err);
     BatchLines<StreamSink> lines(sink, options);
-    const ReadResult read = ReadLines(in, ReadLimits{options.chunkSize, options.lineMax}, lines, start);
+    const ReadResult read = ReadLinesWith(in, ReadLimits{options.chunkSize, options.lineMax}, lines, start);
     sink.TakeAnswers();
     return BatchEnd{read, lines.malformed()};
 }
