@@ -144,7 +144,8 @@ TEST(ReadLinesTest, TellsTheTabsOfAPlainLineAtEveryChunkSize) {
     }
     // A line begun before the read takes over: its first bytes were not looked at, so it tells nothing.
     const std::string held = "x\\";
-    const Read rest = ReadAllOf("y\tz\tw\na\tb\tc\n", ReadLimits{64, 1000}, ReadStart{held.data(), held.size(), 4, true});
+    const Read rest =
+        ReadAllOf("y\tz\tw\na\tb\tc\n", ReadLimits{64, 1000}, ReadStart{held.data(), held.size(), 4, true});
     EXPECT_EQ(rest.recorder.events, (std::vector<std::string>{"5 x\\y\tz\tw", "6 a\tb\tc"}));
     EXPECT_EQ(rest.recorder.told, (std::vector<std::string>{"-", "1 3"}));
 }

@@ -22,7 +22,9 @@ class BatchLines final : public LineHandler {
 public:
     BatchLines(Sink& sink, const BatchOptions& options) : sink_(sink), options_(options) {}
 
-    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
+    // Inlined where the reader knows the handler's type: a line costs about as much as a call.
+    [[gnu::always_inline]] bool OnLine(char* line, std::size_t size, std::uint64_t number,
+                                       const LineTabs& tabs) override {
         BatchCall call;
         if (tabs.plain) {
             CutPlainBatchLine(line, size, tabs.first, tabs.second, call);

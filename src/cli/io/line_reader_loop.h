@@ -103,8 +103,8 @@ struct SeenTabs {
     // anywhere, and not stores to an array, which a load of both would wait for.
     void Take(std::uint64_t tabs, std::uint64_t otherBytes, std::size_t from) noexcept {
         const std::uint64_t rest = tabs & (tabs - 1);
-        const unsigned found =
-            static_cast<unsigned>(tabs != 0) + static_cast<unsigned>(rest != 0) + static_cast<unsigned>((rest & (rest - 1)) != 0);
+        const unsigned found = static_cast<unsigned>(tabs != 0) + static_cast<unsigned>(rest != 0) +
+                               static_cast<unsigned>((rest & (rest - 1)) != 0);
         const std::size_t lowest = from + static_cast<std::size_t>(std::countr_zero(tabs));
         const std::size_t next = from + static_cast<std::size_t>(std::countr_zero(rest));
         second = count == 0 ? next : count == 1 ? lowest : second;
