@@ -216,6 +216,25 @@ TEST(LintTest, FlagsOnlyWhatTheCallReadsAndCompares) {
     ExpectFindings(cases);
 }
 
+// A layout is the widths of the digit runs: what stands between them, and how long, is no part of it.
+TEST(LintTest, PartLayoutIsTheWidthsOfTheDigitRuns) {
+    const std::string dots(70, '.');
+    const std::vector<HazardCase> cases = {
+        {"the same widths with other bytes between and around them",
+         "Foo-1.2\t\tADD-IN\nFoo-1..3\t\tADD-IN\nFoo-1.4.\t\tADD-IN\nFoo-.1.5\t\tADD-IN\nFoo-1.6a\t\tADD-IN\n", {}, {}},
+        {"as many bytes, with the digits at others",
+         "Foo-1.23\t\tADD-IN\nFoo-12.4\t\tADD-IN\nFoo-1.25\t\tADD-IN\nFoo-13.\t\tADD-IN\n",
+         {"2:5 part-layout", "4:5 release-order", "4:5 part-layout"},
+         {"\"12.4\" has parts 2.1 digits wide, but \"1.23\" at <stdin>:1 has 1.2", "\"13.\" has parts 2 digits wide"}},
+        {"versions longer than 64 bytes, and a short one of their layout",
+         "Foo-1" + dots + "2\t\tADD-IN\nFoo-1" + dots + "3\t\tADD-IN\nFoo-1" + dots + "45\t\tADD-IN\nFoo-5.6\t\tADD-IN\n" +
+             "Foo-1" + dots + ".5\t\tADD-IN\n",
+         {"3:5 part-layout", "4:5 release-order", "5:5 release-order"},
+         {"(73 bytes) has parts 1.2 digits wide", "\"5.6\" counts 56, not above", "(73 bytes) counts 15, not above"}},
+    };
+    ExpectFindings(cases);
+}
+
 TEST(LintTest, WithAKindASpaceForDashIsFlaggedInTextsOfAnotherKind) {
     LintOptions options;
     options.kind = FindKind("ADD-IN");

@@ -45,6 +45,14 @@ bool HasLayout(std::string_view version, std::string_view layout) noexcept {
     return same && at == layout.size();
 }
 
+// Bit i set where the version's byte i is a digit, for a version of at most 64 bytes.
+std::uint64_t DigitMask(std::string_view version) noexcept {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < version.size(); ++i)
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned char>(version[i] - '0') < 10) << i;
+    return mask;
+}
+
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
 
 std::uint64_t Mixed(std::uint64_t hash) noexcept {
@@ -195,6 +203,7 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
         history.first = Release{std::string(version), text, value, place};
         history.highest = history.first;
         LayoutOf(version, history.firstLayout);
+        if (version.size() <= 64) history.firstDigits = DigitMask(version);
         return;
     }
 
@@ -216,6 +225,7 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
                                                                 {"where", Where(history.highest.place)},
                                                                 {"consequence", Consequence(kind, text, history.highest.text)}})));
     }
+    if (version.size() <= 64 && DigitMask(version) == history.firstDigits) return;
     if (HasLayout(version, history.firstLayout)) return;
     LayoutOf(version, layout_);
     findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,

@@ -51,6 +51,9 @@ private:
         std::uint64_t hash = 0;
         Release first;    // its layout of parts is the one the others are held to
         std::string firstLayout;
+        // Bit i for a digit at the first version's byte i, when it has at most 64 bytes (else 0): a version with
+        // digits at the same bytes has its layout.
+        std::uint64_t firstDigits = 0;
         Release highest;  // the first release of the highest value
     };
 
