@@ -126,8 +126,14 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     }
 }
 
-ReleaseHistory::NameHistory& ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash,
-                                                       bool& made) {
+bool ReleaseHistory::IsNamed(std::size_t index, char kind, std::string_view name) const noexcept {
+    const NameHistory& history = histories_[index];
+    if (history.kind != kind) return false;
+    if (name.size() > kNameRoom) return history.nameSize == kNameApart && stories_[index].name == name;
+    return history.nameSize == name.size() && std::memcmp(history.name, name.data(), name.size()) == 0;
+}
+
+std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made) {
     if (4 * (histories_.size() + 1) > 3 * nameSlots_.size()) {
         std::vector<NameSlot> old(nameSlots_.size() * 2);
         old.swap(nameSlots_);
@@ -145,18 +151,58 @@ ReleaseHistory::NameHistory& ReleaseHistory::HistoryOf(char kind, std::string_vi
         NameSlot& slot = nameSlots_[at];
         if (slot.index == 0) {
             NameHistory& fresh = histories_.emplace_back();
-            fresh.key.assign(1, kind);
-            fresh.key += name;
+            NameStory& story = stories_.emplace_back();
             fresh.hash = hash;
+            fresh.kind = kind;
+            if (name.size() > kNameRoom) {
+                fresh.nameSize = kNameApart;
+                story.name = name;
+            } else {
+                fresh.nameSize = static_cast<std::uint8_t>(name.size());
+                std::memcpy(fresh.name, name.data(), name.size());
+            }
             slot = NameSlot{tag, static_cast<std::uint32_t>(histories_.size())};
             made = true;
-            return histories_.back();
+            return histories_.size() - 1;
         }
-        if (slot.tag != tag) continue;
-        NameHistory& history = histories_[slot.index - 1];
-        const std::string_view key = history.key;
-        if (key.size() == name.size() + 1 && key[0] == kind && key.substr(1) == name) return history;
+        if (slot.tag == tag && IsNamed(slot.index - 1, kind, name)) return slot.index - 1;
     }
+}
+
+void ReleaseHistory::KeepHighest(std::size_t index, std::string_view version, std::int32_t value, const char* text,
+                                 Place place, std::size_t offset) {
+    NameHistory& history = histories_[index];
+    history.highestValue = value;
+    history.highestPlace = place;
+    const std::size_t size = std::strlen(text);
+    // The version is where the call read it, in the text, but for a version the rules supply.
+    const bool inText = offset <= size && version.size() <= size - offset && version.data() == text + offset;
+    const std::size_t versionAt = inText ? offset : size + 1;
+    const std::size_t room = size + 1 + (inText ? 0 : version.size());
+    char* to = history.text;
+    history.textApart = room > kTextRoom;
+    if (history.textApart) {
+        NameStory& story = stories_[index];
+        if (story.text.size() < room) story.text.resize(room);
+        to = story.text.data();
+        story.versionAt = versionAt;
+        story.versionSize = version.size();
+    } else {
+        history.versionAt = static_cast<std::uint8_t>(versionAt);
+        history.versionSize = static_cast<std::uint8_t>(version.size());
+    }
+    std::memcpy(to, text, size + 1);
+    if (!inText) std::memcpy(to + versionAt, version.data(), version.size());
+}
+
+const char* ReleaseHistory::HighestText(std::size_t index) const noexcept {
+    return histories_[index].textApart ? stories_[index].text.data() : histories_[index].text;
+}
+
+std::string_view ReleaseHistory::HighestVersion(std::size_t index) const noexcept {
+    const NameHistory& history = histories_[index];
+    if (history.textApart) return {stories_[index].text.data() + stories_[index].versionAt, stories_[index].versionSize};
+    return {history.text + history.versionAt, history.versionSize};
 }
 
 std::string ReleaseHistory::Where(const Place& place) const {
@@ -173,9 +219,9 @@ const char* KeywordOf(Family family, Mode mode) noexcept {
 }
 
 // What machines that hold the earlier release answer for this one, in both modes.
-std::string Consequence(Family kind, const char* text, const std::string& earlier) {
-    const int install = Judge(text, earlier.c_str(), KeywordOf(kind, Mode::kInstall), nullptr);
-    const int update = Judge(text, earlier.c_str(), KeywordOf(kind, Mode::kUpdateCheck), nullptr);
+std::string Consequence(Family kind, const char* text, const char* earlier) {
+    const int install = Judge(text, earlier, KeywordOf(kind, Mode::kInstall), nullptr);
+    const int update = Judge(text, earlier, KeywordOf(kind, Mode::kUpdateCheck), nullptr);
     if (install == RESULT_SKIP && update == RESULT_SKIP) return Word(Step::kReleaseSkipped);
     if (install == update) return Word(Step::kReleaseAnswersBoth, {{"result", std::string(ResultName(install))}});
     return Word(Step::kReleaseAnswers,
@@ -197,45 +243,49 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     const std::uint64_t keyHash = HashText(name, static_cast<std::uint64_t>(digit));
     const std::uint64_t release = keyHash * kGolden ^ HashText(version, 0);
     bool made = false;
-    NameHistory& history = HistoryOf(digit, name, keyHash, made);
+    const std::size_t index = HistoryOf(digit, name, keyHash, made);
     if (made) {
         unfiled_.push_back(release);
-        history.first = Release{std::string(version), text, value, place};
-        history.highest = history.first;
-        LayoutOf(version, history.firstLayout);
-        if (version.size() <= 64) history.firstDigits = DigitMask(version);
+        KeepHighest(index, version, value, text, place, offset);
+        NameStory& story = stories_[index];
+        story.firstVersion = version;
+        story.firstPlace = place;
+        LayoutOf(version, story.firstLayout);
+        if (version.size() <= 64) histories_[index].firstDigits = DigitMask(version);
         return;
     }
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
-    if (value > history.highest.value) {
+    if (value > histories_[index].highestValue) {
         unfiled_.push_back(release);
-        history.highest.Assign(version, text, value, place);
+        KeepHighest(index, version, value, text, place, offset);
     } else {
         for (const std::uint64_t unfiled : unfiled_) seen_.Insert(unfiled);
         unfiled_.clear();
         if (!seen_.Insert(release)) return;
+        const NameHistory& history = histories_[index];
         findings.push_back(AtVersion(place, offset, Hazard::kReleaseOrder,
                                    Word(Hazard::kReleaseOrder, {{"kind", Word(kind)},
                                                                 {"name", QuotedText(name)},
                                                                 {"version", QuotedText(version)},
                                                                 {"value", std::to_string(value)},
-                                                                {"earlier", QuotedText(history.highest.version)},
-                                                                {"earlier-value", std::to_string(history.highest.value)},
-                                                                {"where", Where(history.highest.place)},
-                                                                {"consequence", Consequence(kind, text, history.highest.text)}})));
+                                                                {"earlier", QuotedText(HighestVersion(index))},
+                                                                {"earlier-value", std::to_string(history.highestValue)},
+                                                                {"where", Where(history.highestPlace)},
+                                                                {"consequence", Consequence(kind, text, HighestText(index))}})));
     }
-    if (version.size() <= 64 && DigitMask(version) == history.firstDigits) return;
-    if (HasLayout(version, history.firstLayout)) return;
+    if (version.size() <= 64 && DigitMask(version) == histories_[index].firstDigits) return;
+    const NameStory& story = stories_[index];
+    if (HasLayout(version, story.firstLayout)) return;
     LayoutOf(version, layout_);
     findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,
                                  Word(Hazard::kPartLayout, {{"kind", Word(kind)},
                                                             {"name", QuotedText(name)},
                                                             {"version", QuotedText(version)},
                                                             {"layout", layout_},
-                                                            {"first", QuotedText(history.first.version)},
-                                                            {"where", Where(history.first.place)},
-                                                            {"first-layout", history.firstLayout}})));
+                                                            {"first", QuotedText(story.firstVersion)},
+                                                            {"where", Where(story.firstPlace)},
+                                                            {"first-layout", story.firstLayout}})));
 }
 
 }  // namespace brimsel::report

@@ -31,34 +31,46 @@ public:
              Place place, std::size_t offset, std::vector<Finding>& findings);
 
 private:
-    struct Release {
-        std::string version;
-        std::string text;  // the candidate whole, as machines that hold it have it installed
-        std::int32_t value = 0;
-        Place place;
+    static constexpr std::size_t kNameRoom = 23;
+    static constexpr std::size_t kTextRoom = 64;
+    static constexpr std::uint8_t kNameApart = 0xFF;
 
-        // In the strings' own room: a rising catalogue replaces the highest release on every line.
-        void Assign(std::string_view newVersion, const char* newText, std::int32_t newValue, Place newPlace) {
-            version.assign(newVersion);
-            text.assign(newText);
-            value = newValue;
-            place = newPlace;
-        }
+    // What a line of a rising catalogue reads and writes, in two cache lines of their own: the name, the
+    // highest release and the first one's digits. A text too long for its room lies in the NameStory.
+    struct alignas(64) NameHistory {
+        std::uint64_t hash = 0;         // of the kind's digit and the name
+        std::uint64_t firstDigits = 0;  // bit i for a digit at the first version's byte i, 0 past 64 bytes
+        Place highestPlace;             // of the first release of the highest value
+        std::int32_t highestValue = 0;
+        char kind = 0;                  // its digit
+        std::uint8_t nameSize = 0;      // kNameApart for a name too long for its room
+        bool textApart = false;
+        std::uint8_t versionAt = 0;     // the highest's version in the room of its text
+        std::uint8_t versionSize = 0;
+        char name[kNameRoom];
+        char text[kTextRoom];  // the highest's candidate whole and its zero, then its version when it lies apart
+    };
+    static_assert(sizeof(NameHistory) == 128);
+
+    // What only a finding reads: the first release, and the texts too long for the rooms of a NameHistory.
+    struct NameStory {
+        std::string firstVersion;
+        Place firstPlace;
+        std::string firstLayout;  // the layout of parts that the others are held to
+        std::string name;
+        std::string text;
+        std::size_t versionAt = 0;
+        std::size_t versionSize = 0;
     };
 
-    struct NameHistory {
-        std::string key;  // the kind's digit, then the name
-        std::uint64_t hash = 0;
-        Release first;    // its layout of parts is the one the others are held to
-        std::string firstLayout;
-        // Bit i for a digit at the first version's byte i, when it has at most 64 bytes (else 0): a version with
-        // digits at the same bytes has its layout.
-        std::uint64_t firstDigits = 0;
-        Release highest;  // the first release of the highest value
-    };
-
-    // The history of the kind's name, whose key has this hash, made when there is none.
-    NameHistory& HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
+    // The index of the history of the kind's name, whose key has this hash, made when there is none.
+    std::size_t HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
+    bool IsNamed(std::size_t index, char kind, std::string_view name) const noexcept;
+    // In the rooms kept for it: a rising catalogue replaces the highest release on every line.
+    void KeepHighest(std::size_t index, std::string_view version, std::int32_t value, const char* text, Place place,
+                     std::size_t offset);
+    const char* HighestText(std::size_t index) const noexcept;
+    std::string_view HighestVersion(std::size_t index) const noexcept;
 
     std::string Where(const Place& place) const;
 
@@ -70,6 +82,7 @@ private:
         std::uint32_t index = 0;  // into histories_, plus one; 0 marks a free slot
     };
     std::vector<NameHistory> histories_;
+    std::vector<NameStory> stories_;  // of the same index
     std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(1 << 10);
     // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
     // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
