@@ -90,6 +90,20 @@ std::uint64_t HashText(std::string_view text, std::uint64_t seed) noexcept {
     return Mixed(hash);
 }
 
+// Whether two texts of size bytes, at most a few words, are the same: in loads of 8 bytes (the last one may
+// overlap the one before), or 4, inline where a call of memcmp would cost more than the compare.
+bool SameShortText(const char* a, const char* b, std::size_t size) noexcept {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            if (Load(a + at, 8) != Load(b + at, 8)) return false;
+        return Load(a + size - 8, 8) == Load(b + size - 8, 8);
+    }
+    if (size >= 4) return Load(a, 4) == Load(b, 4) && Load(a + size - 4, 4) == Load(b + size - 4, 4);
+    for (std::size_t at = 0; at < size; ++at)
+        if (a[at] != b[at]) return false;
+    return true;
+}
+
 }  // namespace
 
 void LayoutOf(std::string_view version, std::string& layout) {
@@ -126,83 +140,94 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     }
 }
 
-bool ReleaseHistory::IsNamed(std::size_t index, char kind, std::string_view name) const noexcept {
-    const NameHistory& history = histories_[index];
-    if (history.kind != kind) return false;
-    if (name.size() > kNameRoom) return history.nameSize == kNameApart && stories_[index].name == name;
-    return history.nameSize == name.size() && std::memcmp(history.name, name.data(), name.size()) == 0;
+bool ReleaseHistory::IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept {
+    if (slot.kind != kind) return false;
+    if (name.size() <= kNameRoom) return slot.nameSize == name.size() && SameShortText(slot.name, name.data(), name.size());
+    if (slot.nameSize != kNameApart) return false;
+    std::uint64_t at = 0;
+    std::uint64_t size = 0;
+    std::memcpy(&at, slot.name, sizeof at);
+    std::memcpy(&size, longNames_.data() + at, sizeof size);
+    return size == name.size() && std::memcmp(longNames_.data() + at + sizeof size, name.data(), name.size()) == 0;
 }
 
 std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made) {
-    if (4 * (histories_.size() + 1) > 3 * nameSlots_.size()) {
+    if (4 * (stories_.size() + 1) > 3 * nameSlots_.size()) {
         std::vector<NameSlot> old(nameSlots_.size() * 2);
         old.swap(nameSlots_);
         const std::size_t mask = nameSlots_.size() - 1;
         for (const NameSlot& kept : old) {
-            if (kept.index == 0) continue;
-            std::size_t at = static_cast<std::size_t>(histories_[kept.index - 1].hash) & mask;
-            while (nameSlots_[at].index != 0) at = (at + 1) & mask;
+            if (kept.kind == 0) continue;
+            std::size_t at = static_cast<std::size_t>(stories_[kept.index].hash) & mask;
+            while (nameSlots_[at].kind != 0) at = (at + 1) & mask;
             nameSlots_[at] = kept;
         }
+        lastSlot_ = 0;
     }
     const std::size_t mask = nameSlots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
         NameSlot& slot = nameSlots_[at];
-        if (slot.index == 0) {
-            NameHistory& fresh = histories_.emplace_back();
-            NameStory& story = stories_.emplace_back();
-            fresh.hash = hash;
-            fresh.kind = kind;
+        if (slot.kind == 0) {
+            slot.kind = kind;
+            slot.tag = tag;
+            slot.index = static_cast<std::uint32_t>(stories_.size());
             if (name.size() > kNameRoom) {
-                fresh.nameSize = kNameApart;
-                story.name = name;
+                const std::uint64_t apart = longNames_.size();
+                const std::uint64_t size = name.size();
+                std::memcpy(slot.name, &apart, sizeof apart);
+                slot.nameSize = kNameApart;
+                longNames_.append(reinterpret_cast<const char*>(&size), sizeof size);
+                longNames_ += name;
             } else {
-                fresh.nameSize = static_cast<std::uint8_t>(name.size());
-                std::memcpy(fresh.name, name.data(), name.size());
+                slot.nameSize = static_cast<std::uint8_t>(name.size());
+                std::memcpy(slot.name, name.data(), name.size());
             }
-            slot = NameSlot{tag, static_cast<std::uint32_t>(histories_.size())};
+            rooms_.emplace_back();
+            stories_.emplace_back().hash = hash;
             made = true;
-            return histories_.size() - 1;
+            return at;
         }
-        if (slot.tag == tag && IsNamed(slot.index - 1, kind, name)) return slot.index - 1;
+        if (slot.tag == tag && IsNamed(slot, kind, name)) return at;
     }
 }
 
-void ReleaseHistory::KeepHighest(std::size_t index, std::string_view version, std::int32_t value, const char* text,
+void ReleaseHistory::KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value, const char* text,
                                  Place place, std::size_t offset) {
-    NameHistory& history = histories_[index];
-    history.highestValue = value;
-    history.highestPlace = place;
+    slot.highestValue = value;
+    HighestRoom& room = rooms_[slot.index];
+    room.place = place;
     const std::size_t size = std::strlen(text);
     // The version is where the call read it, in the text, but for a version the rules supply.
     const bool inText = offset <= size && version.size() <= size - offset && version.data() == text + offset;
     const std::size_t versionAt = inText ? offset : size + 1;
-    const std::size_t room = size + 1 + (inText ? 0 : version.size());
-    char* to = history.text;
-    history.textApart = room > kTextRoom;
-    if (history.textApart) {
-        NameStory& story = stories_[index];
-        if (story.text.size() < room) story.text.resize(room);
+    const std::size_t bytes = size + 1 + (inText ? 0 : version.size());
+    char* to = room.text;
+    room.apart = bytes > kTextRoom;
+    if (room.apart) {
+        NameStory& story = stories_[slot.index];
+        if (story.text.size() < bytes) story.text.resize(bytes);
         to = story.text.data();
         story.versionAt = versionAt;
         story.versionSize = version.size();
     } else {
-        history.versionAt = static_cast<std::uint8_t>(versionAt);
-        history.versionSize = static_cast<std::uint8_t>(version.size());
+        room.versionAt = static_cast<std::uint8_t>(versionAt);
+        room.versionSize = static_cast<std::uint8_t>(version.size());
     }
     std::memcpy(to, text, size + 1);
     if (!inText) std::memcpy(to + versionAt, version.data(), version.size());
 }
 
-const char* ReleaseHistory::HighestText(std::size_t index) const noexcept {
-    return histories_[index].textApart ? stories_[index].text.data() : histories_[index].text;
+const char* ReleaseHistory::HighestText(const NameSlot& slot) const noexcept {
+    const HighestRoom& room = rooms_[slot.index];
+    return room.apart ? stories_[slot.index].text.data() : room.text;
 }
 
-std::string_view ReleaseHistory::HighestVersion(std::size_t index) const noexcept {
-    const NameHistory& history = histories_[index];
-    if (history.textApart) return {stories_[index].text.data() + stories_[index].versionAt, stories_[index].versionSize};
-    return {history.text + history.versionAt, history.versionSize};
+std::string_view ReleaseHistory::HighestVersion(const NameSlot& slot) const noexcept {
+    const HighestRoom& room = rooms_[slot.index];
+    if (!room.apart) return {room.text + room.versionAt, room.versionSize};
+    const NameStory& story = stories_[slot.index];
+    return {story.text.data() + story.versionAt, story.versionSize};
 }
 
 std::string ReleaseHistory::Where(const Place& place) const {
@@ -243,39 +268,46 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     const std::uint64_t keyHash = HashText(name, static_cast<std::uint64_t>(digit));
     const std::uint64_t release = keyHash * kGolden ^ HashText(version, 0);
     bool made = false;
-    const std::size_t index = HistoryOf(digit, name, keyHash, made);
+    const std::size_t at = HistoryOf(digit, name, keyHash, made);
+    NameSlot& history = nameSlots_[at];
+    // Catalogues list their names in an order that repeats: the name that came after this one last time is
+    // fetched while the next line is read.
+    if (lastSlot_ != 0) nameSlots_[lastSlot_ - 1].next = static_cast<std::uint32_t>(at);
+    lastSlot_ = at + 1;
+#if defined(__GNUC__)
+    __builtin_prefetch(&nameSlots_[history.next & (nameSlots_.size() - 1)]);
+#endif
     if (made) {
         unfiled_.push_back(release);
-        KeepHighest(index, version, value, text, place, offset);
-        NameStory& story = stories_[index];
+        KeepHighest(history, version, value, text, place, offset);
+        if (version.size() <= 64) history.firstDigits = DigitMask(version);
+        NameStory& story = stories_[history.index];
         story.firstVersion = version;
         story.firstPlace = place;
         LayoutOf(version, story.firstLayout);
-        if (version.size() <= 64) histories_[index].firstDigits = DigitMask(version);
         return;
     }
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
-    if (value > histories_[index].highestValue) {
+    if (value > history.highestValue) {
         unfiled_.push_back(release);
-        KeepHighest(index, version, value, text, place, offset);
+        KeepHighest(history, version, value, text, place, offset);
     } else {
         for (const std::uint64_t unfiled : unfiled_) seen_.Insert(unfiled);
         unfiled_.clear();
         if (!seen_.Insert(release)) return;
-        const NameHistory& history = histories_[index];
         findings.push_back(AtVersion(place, offset, Hazard::kReleaseOrder,
                                    Word(Hazard::kReleaseOrder, {{"kind", Word(kind)},
                                                                 {"name", QuotedText(name)},
                                                                 {"version", QuotedText(version)},
                                                                 {"value", std::to_string(value)},
-                                                                {"earlier", QuotedText(HighestVersion(index))},
+                                                                {"earlier", QuotedText(HighestVersion(history))},
                                                                 {"earlier-value", std::to_string(history.highestValue)},
-                                                                {"where", Where(history.highestPlace)},
-                                                                {"consequence", Consequence(kind, text, HighestText(index))}})));
+                                                                {"where", Where(rooms_[history.index].place)},
+                                                                {"consequence", Consequence(kind, text, HighestText(history))}})));
     }
-    if (version.size() <= 64 && DigitMask(version) == histories_[index].firstDigits) return;
-    const NameStory& story = stories_[index];
+    if (version.size() <= 64 && DigitMask(version) == history.firstDigits) return;
+    const NameStory& story = stories_[history.index];
     if (HasLayout(version, story.firstLayout)) return;
     LayoutOf(version, layout_);
     findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,

@@ -31,59 +31,63 @@ public:
              Place place, std::size_t offset, std::vector<Finding>& findings);
 
 private:
-    static constexpr std::size_t kNameRoom = 23;
-    static constexpr std::size_t kTextRoom = 64;
+    static constexpr std::size_t kNameRoom = 38;
     static constexpr std::uint8_t kNameApart = 0xFF;
+    static constexpr std::size_t kTextRoom = 45;
 
-    // What a line of a rising catalogue reads and writes, in two cache lines of their own: the name, the
-    // highest release and the first one's digits. A text too long for its room lies in the NameStory.
-    struct alignas(64) NameHistory {
-        std::uint64_t hash = 0;         // of the kind's digit and the name
+    // What a line of a rising catalogue reads, a slot of the table of names in a cache line of its own.
+    struct alignas(64) NameSlot {
         std::uint64_t firstDigits = 0;  // bit i for a digit at the first version's byte i, 0 past 64 bytes
-        Place highestPlace;             // of the first release of the highest value
-        std::int32_t highestValue = 0;
-        char kind = 0;                  // its digit
-        std::uint8_t nameSize = 0;      // kNameApart for a name too long for its room
-        bool textApart = false;
-        std::uint8_t versionAt = 0;     // the highest's version in the room of its text
-        std::uint8_t versionSize = 0;
+        std::int32_t highestValue = 0;  // of the first release of the highest value
+        std::uint32_t index = 0;        // into rooms_ and stories_
+        std::uint32_t next = 0;         // the slot of the name that came after this one last
+        std::uint32_t tag = 0;          // the upper half of the hash of the kind's digit and the name
+        char kind = 0;                  // the digit; 0 marks a free slot
+        std::uint8_t nameSize = 0;      // kNameApart for a name in longNames_, whose offset is in name
         char name[kNameRoom];
-        char text[kTextRoom];  // the highest's candidate whole and its zero, then its version when it lies apart
     };
-    static_assert(sizeof(NameHistory) == 128);
+    static_assert(sizeof(NameSlot) == 64);
 
-    // What only a finding reads: the first release, and the texts too long for the rooms of a NameHistory.
+    // The highest release, which a rising catalogue writes on every line and only a finding reads.
+    struct alignas(64) HighestRoom {
+        Place place;
+        std::uint8_t versionAt = 0;  // the version in the text's room
+        std::uint8_t versionSize = 0;
+        bool apart = false;          // too long for this room: in the NameStory
+        char text[kTextRoom];        // the candidate whole and its zero, then its version when it lies apart
+    };
+    static_assert(sizeof(HighestRoom) == 64);
+
+    // What only a finding, or a table that grows, reads.
     struct NameStory {
+        std::uint64_t hash = 0;  // of the kind's digit and the name
         std::string firstVersion;
         Place firstPlace;
         std::string firstLayout;  // the layout of parts that the others are held to
-        std::string name;
-        std::string text;
+        std::string text;         // the highest release's, as HighestRoom::text, when too long for it
         std::size_t versionAt = 0;
         std::size_t versionSize = 0;
     };
 
-    // The index of the history of the kind's name, whose key has this hash, made when there is none.
+    // The place in nameSlots_ of the kind's name, whose key has this hash, made when there is none.
     std::size_t HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
-    bool IsNamed(std::size_t index, char kind, std::string_view name) const noexcept;
-    // In the rooms kept for it: a rising catalogue replaces the highest release on every line.
-    void KeepHighest(std::size_t index, std::string_view version, std::int32_t value, const char* text, Place place,
+    bool IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept;
+    // A rising catalogue replaces the highest release on every line.
+    void KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value, const char* text, Place place,
                      std::size_t offset);
-    const char* HighestText(std::size_t index) const noexcept;
-    std::string_view HighestVersion(std::size_t index) const noexcept;
+    const char* HighestText(const NameSlot& slot) const noexcept;
+    std::string_view HighestVersion(const NameSlot& slot) const noexcept;
 
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
-    // Open addressing over the histories by the hash of their keys: one probe a line, no node to allocate, and
-    // slots small enough to stay in the cache while a catalogue streams past it.
-    struct NameSlot {
-        std::uint32_t tag = 0;    // the hash's upper half
-        std::uint32_t index = 0;  // into histories_, plus one; 0 marks a free slot
-    };
-    std::vector<NameHistory> histories_;
-    std::vector<NameStory> stories_;  // of the same index
+    // Open addressing over the names by the hash of their keys, at most three quarters full, no node to
+    // allocate; a slot holds what a rising line reads, so a line waits for no other memory of the history.
     std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(1 << 10);
+    std::vector<HighestRoom> rooms_;
+    std::vector<NameStory> stories_;
+    std::string longNames_;  // the names too long for their slots, each after its size in 8 bytes
+    std::size_t lastSlot_ = 0;  // of the line before, plus one; 0 when the table has moved since
     // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
     // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
     class HashSet {
