@@ -140,6 +140,21 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
     }
 }
 
+void ReleaseHistory::ReleaseLog::NewBlock() {
+    blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kBlock));
+    at_ = 0;
+}
+
+void ReleaseHistory::ReleaseLog::FileInto(HashSet& seen) {
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const std::size_t size = block + 1 == blocks_.size() ? at_ : kBlock;
+        for (std::size_t i = 0; i < size; ++i) seen.Insert(blocks_[block][i]);
+    }
+    // The first block stays for the next releases: a catalogue that falls back often would take one each time.
+    if (blocks_.size() > 1) blocks_.resize(1);
+    at_ = blocks_.empty() ? kBlock : 0;
+}
+
 bool ReleaseHistory::IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept {
     if (slot.kind != kind) return false;
     if (name.size() <= kNameRoom) return slot.nameSize == name.size() && SameShortText(slot.name, name.data(), name.size());
@@ -278,7 +293,7 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     __builtin_prefetch(&nameSlots_[history.next & (nameSlots_.size() - 1)]);
 #endif
     if (made) {
-        unfiled_.push_back(release);
+        unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
         if (version.size() <= 64) history.firstDigits = DigitMask(version);
         NameStory& story = stories_[history.index];
@@ -290,11 +305,10 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
     if (value > history.highestValue) {
-        unfiled_.push_back(release);
+        unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
     } else {
-        for (const std::uint64_t unfiled : unfiled_) seen_.Insert(unfiled);
-        unfiled_.clear();
+        unfiled_.FileInto(seen_);
         if (!seen_.Insert(release)) return;
         findings.push_back(AtVersion(place, offset, Hazard::kReleaseOrder,
                                    Word(Hazard::kReleaseOrder, {{"kind", Word(kind)},

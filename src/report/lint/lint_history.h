@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,24 @@ private:
         std::size_t count_ = 0;
     };
     HashSet seen_;
-    // Releases not yet in seen_: a rising catalogue never looks one up, so it need not pay to file them.
-    std::vector<std::uint64_t> unfiled_;
+    // Releases not yet in seen_: a rising catalogue never looks one up, so it need not pay to file them. In
+    // blocks of a fixed size, so that a log of millions is never copied to grow.
+    class ReleaseLog {
+    public:
+        void Push(std::uint64_t hash) {
+            if (at_ == kBlock) NewBlock();
+            blocks_.back()[at_++] = hash;
+        }
+        // Files each release in seen, and empties the log.
+        void FileInto(HashSet& seen);
+
+    private:
+        static constexpr std::size_t kBlock = std::size_t{1} << 16;
+        void NewBlock();
+        std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+        std::size_t at_ = kBlock;  // in the last block
+    };
+    ReleaseLog unfiled_;
     std::string layout_;
 };
 
