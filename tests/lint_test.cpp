@@ -235,6 +235,34 @@ TEST(LintTest, PartLayoutIsTheWidthsOfTheDigitRuns) {
     ExpectFindings(cases);
 }
 
+// Names and texts of every length are kept whole: a release out of order is held to its own name's highest
+// release, worded from that release's version and judged against its text.
+TEST(LintTest, LongNamesAndTextsKeepTheirHistories) {
+    const std::string long40(40, 'O');
+    const std::string other40 = std::string(39, 'O') + "P";
+    const std::string long38(38, 'A');
+    const std::vector<HazardCase> cases = {
+        {"long names of one size that differ in their last byte, with the state word far into the text",
+         long40 + "-2.0=OFF\t\tOPTION\n" + long40 + "-1.0=ON\t\tOPTION\n" + other40 + "-2.0=ON\t\tOPTION\n" + other40 +
+             "-1.0=ON\t\tOPTION\n",
+         {"2:42 release-order", "4:42 release-order"},
+         {"\"1.0\" counts 10, not above \"2.0\" (20) at <stdin>:1: with that one installed, install mode answers "
+          "RESULT_APPLY and update-check mode RESULT_SKIP",
+          "\"1.0\" counts 10, not above \"2.0\" (20) at <stdin>:3: machines that hold that one skip this one"}},
+        {"names about as long as a slot holds",
+         long38 + "-2.0\t\tADD-IN\n" + long38 + "B-1.0\t\tADD-IN\n" + long38 + "B-3.0&Base 2\t\tADD-IN\n" + long38 +
+             "-1.5\t\tADD-IN\n" + long38 + "B-2.5\t\tADD-IN\n",
+         {"4:40 release-order", "5:41 release-order"},
+         {"\"1.5\" counts 15, not above \"2.0\" (20) at <stdin>:1", "\"2.5\" counts 25, not above \"3.0\" (30) at <stdin>:3"}},
+        {"a highest release of a long text, then a short one, then a long one again",
+         "Foo-1.0&Base 12345678901234567890123456789\t\tADD-IN\nFoo-2.0\t\tADD-IN\nFoo-1.9\t\tADD-IN\n"
+         "Foo-3.0&Basezzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz 3\t\tADD-IN\nFoo-2.9\t\tADD-IN\n",
+         {"1:14 value-cap", "3:5 release-order", "5:5 release-order"},
+         {"\"1.9\" counts 19, not above \"2.0\" (20) at <stdin>:2", "\"2.9\" counts 29, not above \"3.0\" (30) at <stdin>:4"}},
+    };
+    ExpectFindings(cases);
+}
+
 TEST(LintTest, WithAKindASpaceForDashIsFlaggedInTextsOfAnotherKind) {
     LintOptions options;
     options.kind = FindKind("ADD-IN");
