@@ -417,6 +417,27 @@ TEST(LintTest, FilesAreOneHistoryInTheOrderGiven) {
 }
 
 // Lines held in memory give the findings that a file of them gives, and name the lines that are no call.
+// A file's lines with two tabs and no escape are cut where the scan for their ends saw the tabs; lines in memory
+// are cut by the batch reader: each finding and note stands at the same column either way.
+TEST(LintTest, PlainLinesCutAtTheirTabsFindWhatTheBatchReaderFinds) {
+    const std::string inputs[] = {
+        "OPTA-1.0=on\tOPTB-1.0=ON,OPTA-1.0=On \tOPTION\nOPTA-0.9\tOPTA-1.0=ON\tOPTION_UPDATESCHECK\n",
+        "CORE 1.2.0& BASE 1.1.0\tBASE 1.1.5\tSYSTEM\nCORE 2.9.12\tCORE 1.0\tSYSTEM\nCORE 2.10.3\tCORE 1.0\tSYSTEM\n",
+        "Foo 1.0\tBar-1.0,,Foo-0.9&Base  2\tADD-IN\nFoo-1.0\t-1.0,Foo-0.9\tADD-IN\nFoo-2\tFoo-1\tADD-IN_UPDATE\n",
+        "CORE 1,2\tCORE 1.0\tSYSTEM\nCORE 1.2\tCORE 99999999999\tSYSTEM\nOPTA-1.0\tOPTA-1.0\tOPTION\tmore\n",
+        "Foo-1.0\tFoo-0.9\tADD-IN\nFoo-1.0\\t\tFoo-0.9\tADD-IN\n\\N\tFoo\tADD-IN\n",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const LintOutput run = LintOn(input, LintOptions{});
+        std::string written;
+        for (const Finding& finding : LintLines(input, nullptr, "<stdin>").findings)
+            AppendPlainFinding(written, "<stdin>", finding);
+        EXPECT_FALSE(run.out.empty());
+        EXPECT_EQ(run.out, written);
+    }
+}
+
 TEST(LintTest, LinesInMemoryAreLintedAsAFileOfThemIs) {
     const std::string input =
         "\xEF\xBB\xBF# a catalogue\r\nCORE 2.9.12\tBASE 1.1.5\tSYSTEM\r\n\nCORE 2.10.3\tCORE 1.0\tSYSTEM\n"

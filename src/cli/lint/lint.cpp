@@ -8,6 +8,7 @@
 #include "cli/io/input.h"
 #include "cli/io/input_report.h"
 #include "cli/io/line_reader.h"
+#include "cli/io/line_reader_loop.h"
 #include "cli/io/output.h"
 #include "cli/lint/lint_jobs.h"
 #include "cli/lint/lint_lines.h"
@@ -51,7 +52,7 @@ ReadResult LintAlone(std::FILE* input, StreamSink& sink, const LintOptions& opti
                      const ReadStart& start) {
     sink.Start(file);
     LintLines<StreamSink> lines(sink, options, file);
-    return ReadLines(input, ReadLimits{options.chunkSize, options.lineMax}, lines, start);
+    return ReadLinesWith(input, ReadLimits{options.chunkSize, options.lineMax}, lines, start);
 }
 
 }  // namespace

@@ -50,12 +50,14 @@ class LintLines final : public LineHandler {
 public:
     LintLines(Sink& sink, const LintOptions& options, std::size_t file) : sink_(sink), options_(options), file_(file) {}
 
-    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs&) override {
+    bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
         findings_.clear();
         if (options_.kind != nullptr) {
             std::size_t zeroAt = 0;
             if (!calls_.KindLine(*options_.kind, line, size, number, file_, findings_, release_, zeroAt))
                 findings_.push_back(report::ZeroByteError(number, zeroAt));
+        } else if (tabs.plain) {
+            calls_.PlainLine(line, size, tabs.first, tabs.second, number, file_, findings_, release_);
         } else if (const report::LineFault fault = calls_.BatchLine(line, size, number, file_, findings_, release_);
                    fault.why != nullptr) {
             findings_.push_back(report::Unreadable(number, fault));

@@ -464,6 +464,17 @@ LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t numb
     return fault;
 }
 
+void CallLinter::PlainLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab,
+                           std::uint64_t number, std::size_t file, std::vector<Finding>& findings,
+                           std::optional<MetRelease>& release) {
+    BatchCall call;
+    CutPlainBatchLine(line, size, firstTab, secondTab, call);
+    const std::size_t before = findings.size();
+    Measured(call, CallSpots{TextSpot{number, 1, {}}, TextSpot{number, firstTab + 2, {}}, TextSpot{number, secondTab + 2, {}}},
+             file, findings, release);
+    SortByColumn(findings, before);
+}
+
 bool CallLinter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
                           std::vector<Finding>& findings, std::optional<MetRelease>& release, std::size_t& zeroAt) {
     release.reset();

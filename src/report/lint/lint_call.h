@@ -74,6 +74,11 @@ public:
     LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                         std::vector<Finding>& findings, std::optional<MetRelease>& release);
 
+    // The same for a line known to hold exactly two tabs, at these offsets, and neither a backslash nor a zero
+    // byte, as the scan for its end saw: cut there, and read as it is written.
+    void PlainLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab, std::uint64_t number,
+                   std::size_t file, std::vector<Finding>& findings, std::optional<MetRelease>& release);
+
     // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
     // line that holds a zero byte, at zeroAt, where a text would end.
     bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
