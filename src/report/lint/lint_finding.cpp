@@ -1,18 +1,27 @@
 // The two forms of a lint finding.
 #include "report/lint/lint_finding.h"
 
+#include <charconv>
+
 #include "report/words/json.h"
 #include "report/words/words.h"
 
 namespace brimsel::report {
 namespace {
 
+// Digits straight into the output: a finding writes its place twice with a note.
+void AppendNumber(std::string& out, std::uint64_t number) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column) {
     out += file;
     out += ':';
-    out += std::to_string(line);
+    AppendNumber(out, line);
     out += ':';
-    out += std::to_string(column);
+    AppendNumber(out, column);
 }
 
 }  // namespace
@@ -52,25 +61,28 @@ void AppendJsonFinding(std::string& out, std::string_view file, const Finding& f
     out += "{\"file\":";
     AppendJsonString(out, file);
     out += ",\"line\":";
-    out += std::to_string(finding.line);
+    AppendNumber(out, finding.line);
     out += ",\"column\":";
-    out += std::to_string(finding.column);
+    AppendNumber(out, finding.column);
     out += finding.severity == Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
     out += ",\"name\":";
     AppendJsonString(out, HazardName(finding.hazard));
     out += ",\"role\":";
     AppendJsonString(out, FindingTextName(finding.text));
     out += ",\"entry\":";
-    out += finding.entry == 0 ? std::string("null") : std::to_string(finding.entry);
+    if (finding.entry == 0)
+        out += "null";
+    else
+        AppendNumber(out, finding.entry);
     out += ",\"offset\":";
-    out += std::to_string(finding.offset);
+    AppendNumber(out, finding.offset);
     out += ",\"message\":";
     AppendJsonString(out, finding.message);
     if (!finding.note.empty()) {
         out += ",\"note\":{\"column\":";
-        out += std::to_string(finding.noteColumn);
+        AppendNumber(out, finding.noteColumn);
         out += ",\"offset\":";
-        out += std::to_string(finding.noteOffset);
+        AppendNumber(out, finding.noteOffset);
         out += ",\"message\":";
         AppendJsonString(out, finding.note);
         out += '}';
