@@ -26,7 +26,6 @@ namespace {
 // empty is malformed.
 constexpr ParseStatus ParseAddinPieces(AddinRecord& record, const LeadingPieces<2>& parts,
                                        const LeadingPieces<2>& words, const LeadingPieces<2>& headPieces) noexcept {
-    record.parts.Keep(parts);
     if (!AssignRequirement(parts.count >= 2, words, record.requiredName, record.requiredVersion))
         return ParseStatus::kRequirementOnlySpaces;
     if (parts.count == 0) return ParseStatus::kOnlyAmpersands;

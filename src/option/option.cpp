@@ -28,7 +28,6 @@ namespace {
 constexpr ParseStatus ParseOptionPieces(OptionRecord& record, const LeadingPieces<2>& parts,
                                         const LeadingPieces<2>& words, const LeadingPieces<2>& mainPieces,
                                         const LeadingPieces<2>& headPieces) noexcept {
-    record.parts.Keep(parts);
     if (!AssignRequirement(parts.count >= 2, words, record.requiredName, record.requiredVersion))
         return ParseStatus::kRequirementOnlySpaces;
     record.isOn = false;

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "shared/kept_parts.h"
 #include "shared/mode.h"
 #include "shared/parse_status.h"
 #include "text/mask.h"
@@ -22,7 +21,6 @@ struct OptionRecord {
     bool isOn = false;
     std::string_view requiredName;
     std::string_view requiredVersion;
-    [[no_unique_address]] RecordParts parts = {};  // as the text was cut at "&"
 };
 
 // Reads a text of any length by the rules, over the pieces that SplitText cuts; kRead, or how it is malformed.

@@ -9,9 +9,16 @@
 #include "brimsel.h"
 #include "shared/mode.h"
 #include "shared/parse_status.h"
-#include "shared/traced.h"
 
 namespace brimsel {
+
+// The shipped library is built without the trace (BRIMSEL_UNTRACED): there every report below compiles to nothing,
+// so that it carries neither their code nor their cost. The tools link a build of the same sources with them.
+#if defined(BRIMSEL_UNTRACED)
+inline constexpr bool kTraced = false;
+#else
+inline constexpr bool kTraced = true;
+#endif
 
 // The family of rules that a kind keyword selects.
 #define BRIMSEL_ENTRY(name) name,

@@ -1,6 +1,7 @@
 // TellRead: the report of how a text read, with its fields, their places and their digit values.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,32 @@ inline TracedField FieldOf(std::string_view field, std::string_view text) noexce
     const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
     if (field.data() == nullptr || at < begin || at + field.size() > begin + text.size()) return {field};
     return {field, static_cast<std::size_t>(at - begin)};
+}
+
+// Where a field that lies in its text ends, from the start of the text; 0 for one the rules supplied.
+inline std::size_t EndOf(const TracedField& field) noexcept {
+    return field.offset == TracedField::kDefault ? 0 : field.offset + field.value.size();
+}
+
+// The "&" parts as FirstTwo(text, '&') cuts them, each "&" looked for only past the fields read from the part
+// before it (mainEnd, requiredEnd), which hold none: a text's fields fill most of it.
+inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std::size_t requiredEnd) noexcept {
+    LeadingPieces<2> parts;
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '&') --end;
+    if (end == 0 && !text.empty()) return parts;
+    const std::string_view body = text.substr(0, end);
+    const std::size_t cut = body.find('&', mainEnd < end ? mainEnd : end);
+    parts.count = cut == std::string_view::npos ? 1 : 2;
+    if (parts.count == 1) {
+        parts.piece[0] = body;
+        return parts;
+    }
+    parts.piece[0] = body.substr(0, cut);
+    const std::size_t from = requiredEnd > cut + 1 ? requiredEnd : cut + 1;
+    const std::size_t second = body.find('&', from);
+    parts.piece[1] = body.substr(cut + 1, second == std::string_view::npos ? std::string_view::npos : second - cut - 1);
+    return parts;
 }
 
 template <class Record>
@@ -41,16 +68,21 @@ template <class Record>
     traced.hasState = false;
     traced.state = TracedField{};
     traced.isOn = false;
+    std::size_t mainEnd = std::max(EndOf(traced.name), EndOf(traced.version));
     if constexpr (requires { record.isOn; }) {
         if (read) {
             traced.hasState = true;
             traced.state = FieldOf(record.state, text);
             traced.isOn = record.isOn;
+            mainEnd = std::max(mainEnd, EndOf(traced.state));
         }
     }
-    const LeadingPieces<2>& parts = record.parts.pieces;
-    traced.mainPart = read && parts.count >= 1 ? FieldOf(parts.piece[0], text) : TracedField{};
-    traced.requirementPart = read && parts.count >= 2 ? FieldOf(parts.piece[1], text) : TracedField{};
+    // The parts as every kind cuts them, found again here: a record that kept them would cost every call.
+    const LeadingPieces<2> parts =
+        read ? PartsOf(text, mainEnd, std::max(EndOf(traced.requiredName), EndOf(traced.requiredVersion)))
+             : LeadingPieces<2>{};
+    traced.mainPart = parts.count >= 1 ? FieldOf(parts.piece[0], text) : TracedField{};
+    traced.requirementPart = parts.count >= 2 ? FieldOf(parts.piece[1], text) : TracedField{};
     trace.Read(traced);
 }
 }  // namespace trace_detail

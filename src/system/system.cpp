@@ -23,7 +23,6 @@ namespace {
 constexpr ParseStatus ParseSystemPieces(SystemRecord& record, const LeadingPieces<2>& parts,
                                         const LeadingPieces<2>& mainTokens,
                                         const LeadingPieces<2>& requiredTokens) noexcept {
-    record.parts.Keep(parts);
     if (parts.count == 0) return ParseStatus::kOnlyAmpersands;
     if (!AssignPair(mainTokens, record.name, record.version)) return ParseStatus::kMainOnlySpaces;
     if (!AssignRequirement(parts.count >= 2, requiredTokens, record.requiredName, record.requiredVersion))
