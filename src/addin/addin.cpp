@@ -71,8 +71,10 @@ using AddinEntries = ListEntries<kAddinListBytes, '&', ' ', '-'>;
 
 // The first matching entry's verdict: not newer skips; newer applies in update-check mode and, in install
 // mode, when the entry's own required version meets the candidate's.
+template <bool Traced>
 int Decide(const AddinRecord& candidate, const AddinRecord& entry, std::size_t position, int requiredValue,
-           Mode mode, Trace* trace) noexcept {
+           Mode mode, Trace* given) noexcept {
+    Trace* const trace = Traced ? given : nullptr;
     const Versions versions{DigitValue(candidate.version), DigitValue(entry.version)};
     if (versions.held >= versions.candidate)
         return Answer(trace, RESULT_SKIP, Rule::kAddinNotNewer, versions, AtEntry{position});
@@ -94,9 +96,14 @@ ParseStatus ParseAddinText(AddinRecord& record, std::string_view text, const Add
     return ParseMarked(record, text, marks);
 }
 
+namespace {
+
 // The walk: entries in order up to the first whose name is empty or equals the candidate's; entries behind
 // it are not read, but their bytes are tested.
-int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+template <bool Traced>
+[[gnu::always_inline]] inline int Check(std::string_view candidate, std::string_view installed, Mode mode,
+                                        Trace* given) noexcept {
+    Trace* const trace = Traced ? given : nullptr;
     const auto tested = TestAndMark<kAddinBytes, '&', ' ', '-'>(candidate);
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
@@ -126,12 +133,22 @@ int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
         if (!entries.RestHoldsAll()) return RefusedList<kAddinListBytes>(trace, installed);
         TellDecides(trace, installed, listed.text, position, entry.name.empty());
-        return Decide(candidateRecord, entry, position, requiredValue, mode, trace);
+        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace);
     }
     TellNoneDecides(trace, position, listed.text);
     if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
     const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
+}
+
+}  // namespace
+
+// Untraced calls of the tool's build take the code the shipped library has, with no report to test for.
+int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) return Check<true>(candidate, installed, mode, trace);
+    }
+    return Check<false>(candidate, installed, mode, nullptr);
 }
 
 }  // namespace brimsel

@@ -84,8 +84,10 @@ using OptionEntries = ListEntries<kOptionListBytes, '&', ' ', '=', '-'>;
 
 // The verdict for the deciding entry, by the two states. Each value is read where a branch compares it:
 // most branches compare two of the four.
+template <bool Traced>
 int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t position, int requiredValue,
-           Mode mode, Trace* trace) noexcept {
+           Mode mode, Trace* given) noexcept {
+    Trace* const trace = Traced ? given : nullptr;
     const AtEntry at{position};
     const auto versions = [&] { return Versions{DigitValue(candidate.version), DigitValue(entry.version)}; };
     if (!candidate.isOn) {
@@ -131,10 +133,15 @@ ParseStatus ParseOptionText(OptionRecord& record, std::string_view text, const O
     return ParseMarked(record, text, marks);
 }
 
+namespace {
+
 // The walk: entries in order. Each entry reached may refuse the candidate by its required name, in both
 // modes; the first whose name is empty or equals the candidate's decides. Entries behind the one that
 // answers are not read, but their bytes are tested.
-int CheckOption(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+template <bool Traced>
+[[gnu::always_inline]] inline int Check(std::string_view candidate, std::string_view installed, Mode mode,
+                                        Trace* given) noexcept {
+    Trace* const trace = Traced ? given : nullptr;
     const auto tested = TestAndMark<kOptionBytes, '&', ' ', '=', '-'>(candidate);
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
@@ -171,12 +178,22 @@ int CheckOption(std::string_view candidate, std::string_view installed, Mode mod
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
         if (!entries.RestHoldsAll()) return RefusedList<kOptionListBytes>(trace, installed);
         TellDecides(trace, installed, listed.text, position, entry.name.empty());
-        return Decide(candidateRecord, entry, position, requiredValue, mode, trace);
+        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace);
     }
     TellNoneDecides(trace, position, listed.text);
     if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
     const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
+}
+
+}  // namespace
+
+// Untraced calls of the tool's build take the code the shipped library has, with no report to test for.
+int CheckOption(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) return Check<true>(candidate, installed, mode, trace);
+    }
+    return Check<false>(candidate, installed, mode, nullptr);
 }
 
 }  // namespace brimsel

@@ -72,9 +72,14 @@ ParseStatus ParseSystemText(SystemRecord& record, std::string_view text, const S
     return ParseMarked(record, text, marks);
 }
 
+namespace {
+
 // The decision. Once something is installed both modes answer alike; the installed text's requirement is
 // read but never compared.
-int CheckSystem(std::string_view candidate, std::string_view installed, Mode, Trace* trace) noexcept {
+template <bool Traced>
+[[gnu::always_inline]] inline int Check(std::string_view candidate, std::string_view installed, Mode,
+                                        Trace* given) noexcept {
+    Trace* const trace = Traced ? given : nullptr;
     const SystemTested candidateTested = TestSystemText(candidate);
     if (candidateTested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
@@ -107,6 +112,16 @@ int CheckSystem(std::string_view candidate, std::string_view installed, Mode, Tr
     if (requiredValue > 0 && requiredValue > installedValue)
         return Answer(trace, RESULT_NOT_APPLICABLE, Rule::kSystemRequiredVersion, versions, Required{requiredValue});
     return Answer(trace, RESULT_APPLY, Rule::kSystemNewer, versions);
+}
+
+}  // namespace
+
+// Untraced calls of the tool's build take the code the shipped library has, with no report to test for.
+int CheckSystem(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
+    if constexpr (kTraced) {
+        if (trace != nullptr) return Check<true>(candidate, installed, mode, trace);
+    }
+    return Check<false>(candidate, installed, mode, nullptr);
 }
 
 }  // namespace brimsel
