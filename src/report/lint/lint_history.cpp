@@ -196,7 +196,8 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
                 longNames_ += name;
             } else {
                 slot.nameSize = static_cast<std::uint8_t>(name.size());
-                std::memcpy(slot.name, name.data(), name.size());
+                // A name the rules left unset has no bytes at all, and memcpy takes no null pointer.
+                if (!name.empty()) std::memcpy(slot.name, name.data(), name.size());
             }
             rooms_.emplace_back();
             stories_.emplace_back().hash = hash;
