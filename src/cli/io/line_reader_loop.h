@@ -72,7 +72,7 @@ struct ByteMasks {
     const __m128i zero = _mm_setzero_si128();
     for (unsigned k = 0; k < kScanBytes; k += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
-        const auto bits = [&bytes](__m128i found) {
+        const auto bits = [](__m128i found) {
             return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
         };
         masks.newlines |= bits(_mm_cmpeq_epi8(bytes, newline)) << k;

@@ -141,7 +141,8 @@ bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
 }
 
 void ReleaseHistory::ReleaseLog::NewBlock() {
-    blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kBlock));
+    // Left unset, each slot written before it is read; not every C++ library has make_unique_for_overwrite.
+    blocks_.push_back(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[kBlock]));
     at_ = 0;
 }
 
