@@ -21,14 +21,8 @@ namespace {
 bool CutPlainLine(char* line, std::size_t size, const std::array<char*, kBatchFields - 1>& tab, std::size_t tabs,
                   BatchCall& call) noexcept {
     if (tabs != tab.size()) return false;
-    *tab[0] = '\0';
-    *tab[1] = '\0';
-    line[size] = '\0';
-    call.candidate = line;
-    call.installed = tab[0] + 1;
-    call.kind = tab[1] + 1;
-    call.candidateSize = static_cast<std::size_t>(tab[0] - line);
-    call.installedSize = static_cast<std::size_t>(tab[1] - call.installed);
+    CutPlainBatchLine(line, size, static_cast<std::size_t>(tab[0] - line), static_cast<std::size_t>(tab[1] - line),
+                      call);
     return true;
 }
 
