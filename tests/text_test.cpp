@@ -160,7 +160,7 @@ TEST(DigitValueTest, SaturatesOnAMillionDigits) {
 }
 
 TEST(SameTextTest, AgreesWithEqualityAtEveryLengthAndPlaceOfADifference) {
-    for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t size = 0; size <= 80; ++size) {
         std::string a;
         for (std::size_t i = 0; i < size; ++i) a += static_cast<char>('A' + i % 26);
         // Copies of exactly their own size, so that a read past either text is caught under ASan.

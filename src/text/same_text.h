@@ -17,6 +17,13 @@ inline bool SameText(std::string_view a, std::string_view b) noexcept {
     if (size <= 2 * kWordBytes)
         return LoadWordLe(a.data()) == LoadWordLe(b.data()) &&
                LoadWordLe(a.data() + size - kWordBytes) == LoadWordLe(b.data() + size - kWordBytes);
+    // Up to eight words, the last overlapping: a library call costs more than the compare.
+    if (size <= 8 * kWordBytes) {
+        Word differ = LoadWordLe(a.data() + size - kWordBytes) ^ LoadWordLe(b.data() + size - kWordBytes);
+        for (std::size_t at = 0; at + kWordBytes < size; at += kWordBytes)
+            differ |= LoadWordLe(a.data() + at) ^ LoadWordLe(b.data() + at);
+        return differ == 0;
+    }
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
