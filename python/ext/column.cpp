@@ -162,25 +162,30 @@ bool FindItems(Column& column) {
 
 namespace {
 
-// Where a text's copy may stand in a table of recent copies: by its length and its first and last bytes.
-std::size_t TextSlot(const Text& text) {
+// A mix of a text's length and its first and last bytes: where its copy may stand in a table of recent copies
+// (the top byte), and a mark that tells most other texts from it.
+std::uint64_t TextMark(const Text& text) {
     const std::size_t size = static_cast<std::size_t>(text.size);
     const Word head = size < kWordBytes ? LoadUnderWordLe(text.bytes, size) : LoadWordLe(text.bytes);
     const Word tail = size > kWordBytes ? LoadWordLe(text.bytes + size - kWordBytes) : 0;
-    const std::uint64_t mixed = (head ^ (std::uint64_t{tail} * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
-    return static_cast<std::size_t>(mixed >> 56);
+    return (head ^ (std::uint64_t{tail} * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
 }
 
-// The copy of text: one already made of the same bytes, or a new one; kUnread when no memory is left.
+// The copy of text: one already made of the same bytes, or a new one; kUnread for a text with a zero byte, which
+// the calling thread names, and when no memory is left.
 const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
     if (text.bytes == nullptr) return nullptr;
-    const std::size_t slot = TextSlot(text);
+    const std::uint64_t mark = TextMark(text);
+    const std::size_t slot = static_cast<std::size_t>(mark >> 56);
     const char*& recent = seen.copies[slot];
-    if (recent != nullptr && SameText(std::string_view(recent, CopyLength(recent)),
-                                      std::string_view(text.bytes, static_cast<std::size_t>(text.size))))
+    // A copy holds no zero byte, so a text of the same bytes needs no look for one.
+    if (recent != nullptr && seen.marks[slot] == mark &&
+        SameText(std::string_view(recent, CopyLength(recent)),
+                 std::string_view(text.bytes, static_cast<std::size_t>(text.size))))
         return recent;
     const char* copy;
-    if (!Keep(arena, text, copy)) return kUnread;
+    if (HasZeroByte(text.bytes, static_cast<std::size_t>(text.size)) || !Keep(arena, text, copy)) return kUnread;
+    seen.marks[slot] = mark;
     return recent = copy;
 }
 
@@ -207,7 +212,7 @@ void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t be
                 continue;
             }
             Text text;
-            // Out of memory, the row is left too: ReadUnread says so.
+            // A zero byte, or no memory left: ReadUnread reads the row again and says why.
             copy = ReadPlainly(object, state, text) ? CopyOf(text, seen[k], arena) : kUnread;
             if (copy == kUnread) {
                 if (unread < 0 || row < unread) unread = row;

@@ -31,8 +31,9 @@ bool FindItems(Column& column);
 // Columns hold few texts many times over, as one object (pandas') or many (csv.reader's): each is copied once.
 struct Seen {
     PyObject* objects[256];
-    const char* texts[256];   // the copy of each object's text
-    const char* copies[256];  // recent copies, by their bytes
+    const char* texts[256];    // the copy of each object's text
+    const char* copies[256];   // recent copies, by their bytes
+    std::uint64_t marks[256];  // each recent copy's mix of its length and bytes, so that most misses read no copy
 };
 
 // Copies rows [begin, end) of count kTexts columns into their copies, from the round's first row, under the

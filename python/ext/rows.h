@@ -79,8 +79,12 @@ inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::stri
     NarrowEights eights;
     std::size_t at = 0;
     for (; at + kWordBytes <= count; at += kWordBytes) scan.Take(eights.Take(item + 4 * at));
+    const std::size_t fresh = count - at;
+    // The last units of a long row in one more word, from the word's worth that ends the row: those not yet taken
+    // moved down to the lowest lanes.
+    if (fresh > 0 && at > 0) scan.Take(eights.Take(item + 4 * (count - kWordBytes)) >> (8 * (kWordBytes - fresh)));
     std::uint32_t all = eights.Bits();
-    if (at < count) scan.Take(NarrowUnits(item + 4 * at, count - at, all));
+    if (fresh > 0 && at == 0) scan.Take(NarrowUnits(item, fresh, all));
     if (all < 0x80) {
         std::size_t length = 0;
         if (!scan.End(length)) return false;

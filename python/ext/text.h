@@ -5,7 +5,6 @@
 
 #include "python_api.h"
 #include "state.h"
-#include "zero_bytes.h"
 
 namespace brimsel::python {
 
@@ -37,18 +36,18 @@ inline bool IsPlainlyMissing(PyObject* object, const ModuleState& state) {
 }
 
 // Reads, without a call into Python, bytes, a str of ASCII only (whose bytes stand right after its header), or
-// a plainly missing value; false for any other object and for a text with a zero byte, which ReadText reads.
+// a plainly missing value; false for any other object, which ReadText reads. The bytes are not looked at: the
+// caller tests them for a zero byte.
 inline bool ReadPlainly(PyObject* object, const ModuleState& state, Text& text) {
     if (PyUnicode_Check(object) && PyUnicode_IS_COMPACT_ASCII(object))  // the usual row, tested first
         text = Text{static_cast<const char*>(PyUnicode_DATA(object)), PyUnicode_GET_LENGTH(object)};
     else if (PyBytes_Check(object))
         text = Text{PyBytes_AS_STRING(object), PyBytes_GET_SIZE(object)};
-    else if (IsPlainlyMissing(object, state)) {
+    else if (IsPlainlyMissing(object, state))
         text = Text{};
-        return true;
-    } else
+    else
         return false;
-    return !HasZeroByte(text.bytes, static_cast<std::size_t>(text.size));
+    return true;
 }
 
 }  // namespace brimsel::python
