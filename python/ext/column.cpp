@@ -193,7 +193,7 @@ const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
 
 void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end,
               const ModuleState& state, Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept {
-    // Rows: the objects lie anywhere, so their first two lines (a short str's header and bytes) are fetched early.
+    // Rows: the objects lie anywhere, so the three lines that a str of up to 80 bytes may span are fetched early.
     constexpr Py_ssize_t kAhead = 8;
     for (Py_ssize_t row = begin; row < end; ++row) {
         // A row's texts at once: the objects that one line made (csv.reader, str.split) lie side by side.
@@ -203,6 +203,7 @@ void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t be
                 const char* ahead = reinterpret_cast<const char*>(Item(column, row + kAhead));
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
             }
             PyObject* object = Item(column, row);
             const char*& copy = column.copies[row - first];
