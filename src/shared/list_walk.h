@@ -57,8 +57,8 @@ template <const ByteSet& Set>
 }
 
 namespace list_walk_detail {
-[[gnu::noinline, gnu::cold]] inline void TellDecides(Trace& trace, std::string_view list, std::string_view text,
-                                                     std::size_t position, bool nameless) noexcept {
+[[gnu::noinline]] inline void TellDecides(Trace& trace, std::string_view list, std::string_view text,
+                                          std::size_t position, bool nameless) noexcept {
     TracedDecision decision{position, text, nameless, 0, 0};
     // The entries behind begin past the entry's ","; counted as SplitText cuts them.
     const std::size_t end = static_cast<std::size_t>(text.data() - list.data()) + text.size();

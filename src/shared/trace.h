@@ -216,9 +216,10 @@ inline void Fill(TracedAnswer& answer, RequirementCheck check) noexcept {
     answer.entry = check.entry;
 }
 
-// Out of line and cold: an untraced call pays one test for each step it could report.
+// Out of line, not cold: a traced call takes every report, and a cold callee would have the compiler move the
+// whole traced check out of the hot text and build it for size.
 template <class... Values>
-[[gnu::noinline, gnu::cold]] void TellAnswer(Trace& trace, int result, Rule rule, const Values&... values) noexcept {
+[[gnu::noinline]] void TellAnswer(Trace& trace, int result, Rule rule, const Values&... values) noexcept {
     TracedAnswer answer;
     answer.result = result;
     answer.rule = rule;

@@ -49,8 +49,8 @@ inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std:
 }
 
 template <class Record>
-[[gnu::noinline, gnu::cold]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
-                                           std::string_view text, ParseStatus status, const Record& record) noexcept {
+[[gnu::noinline]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
+                                std::string_view text, ParseStatus status, const Record& record) noexcept {
     // Every field written, each once: clearing the room first would write it twice.
     TracedText& traced = trace.Room(role);
     traced.role = role;
