@@ -11,7 +11,6 @@
 #include "shared/list_walk.h"
 #include "shared/requirement_test.h"
 #include "text/byte_set.h"
-#include "text/digit_value.h"
 #include "text/plain_cut.h"
 #include "text/same_text.h"
 #include "text/split_text.h"
@@ -73,14 +72,16 @@ using AddinEntries = ListEntries<kAddinListBytes, '&', ' ', '-'>;
 // mode, when the entry's own required version meets the candidate's.
 template <bool Traced>
 int Decide(const AddinRecord& candidate, const AddinRecord& entry, std::size_t position, int requiredValue,
-           Mode mode, Trace* given) noexcept {
+           Mode mode, Trace* given, Reported<Traced> reported) noexcept {
     Trace* const trace = Traced ? given : nullptr;
-    const Versions versions{DigitValue(candidate.version), DigitValue(entry.version)};
+    const Versions versions{ValueOf<Traced>(reported.candidate.version, candidate.version),
+                            ValueOf<Traced>(reported.entry.version, entry.version)};
     if (versions.held >= versions.candidate)
         return Answer(trace, RESULT_SKIP, Rule::kAddinNotNewer, versions, AtEntry{position});
     if (mode == Mode::kUpdateCheck)
         return Answer(trace, RESULT_APPLY, Rule::kAddinNewerUpdateCheck, versions, AtEntry{position});
-    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+    const RequirementCheck met =
+        TestRequirement(requiredValue, ValueOf<Traced>(reported.entry.required, entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kAddinNewer, versions, met);
 }
 
@@ -111,15 +112,17 @@ template <bool Traced>
     if (TracedListRefused<kAddinListBytes>(trace, installed)) return RESULT_INVALID;
     AddinRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
-    TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
+    const ReadValues candidateValues =
+        TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
     if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
-    const int requiredValue = DigitValue(candidateRecord.requiredVersion);
+    const int requiredValue = ValueOf<Traced>(candidateValues.required, candidateRecord.requiredVersion);
 
     AddinEntries entries(installed);
     AddinEntries::Entry listed{};
     std::size_t position = 0;
     // Holds the last entry read when none matches, and required version 0 before any is.
     AddinRecord entry;
+    ReadValues entryValues;  // as the trace reported them, of the last entry read
     for (;;) {
         const ListStep step = entries.Next(listed);
         if (step == ListStep::kOutside) return RefusedList<kAddinListBytes>(trace, installed);
@@ -128,16 +131,18 @@ template <bool Traced>
         // The one field that a parse may leave unassigned, so that each entry reads as a new record.
         entry.requiredName = {};
         const ParseStatus entryRead = Read(entry, listed.text, MarksOf(listed));
-        TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
+        entryValues = TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
         if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, position, entryRead);
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
         if (!entries.RestHoldsAll()) return RefusedList<kAddinListBytes>(trace, installed);
         TellDecides(trace, installed, listed.text, position, entry.name.empty());
-        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace);
+        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace,
+                              ReportedOf<Traced>(candidateValues, entryValues));
     }
     TellNoneDecides(trace, position, listed.text);
     if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
-    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+    const RequirementCheck met =
+        TestRequirement(requiredValue, ValueOf<Traced>(entryValues.required, entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 

@@ -11,7 +11,6 @@
 #include "shared/list_walk.h"
 #include "shared/requirement_test.h"
 #include "text/byte_set.h"
-#include "text/digit_value.h"
 #include "text/plain_cut.h"
 #include "text/same_text.h"
 #include "text/split_text.h"
@@ -86,10 +85,13 @@ using OptionEntries = ListEntries<kOptionListBytes, '&', ' ', '=', '-'>;
 // most branches compare two of the four.
 template <bool Traced>
 int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t position, int requiredValue,
-           Mode mode, Trace* given) noexcept {
+           Mode mode, Trace* given, Reported<Traced> reported) noexcept {
     Trace* const trace = Traced ? given : nullptr;
     const AtEntry at{position};
-    const auto versions = [&] { return Versions{DigitValue(candidate.version), DigitValue(entry.version)}; };
+    const auto versions = [&] {
+        return Versions{ValueOf<Traced>(reported.candidate.version, candidate.version),
+                        ValueOf<Traced>(reported.entry.version, entry.version)};
+    };
     if (!candidate.isOn) {
         if (!entry.isOn) return Answer(trace, RESULT_SKIP, Rule::kOptionBothOff, at);
         if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kOptionOffUpdateCheck, at);
@@ -101,7 +103,8 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t
     }
     if (!entry.isOn) {
         if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kOptionEntryOffUpdateCheck, at);
-        const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+        const RequirementCheck met = TestRequirement(
+            requiredValue, ValueOf<Traced>(reported.entry.required, entry.requiredVersion), position);
         return Answer(trace, met.result, Rule::kOptionEntryOff, met);
     }
     if (mode == Mode::kUpdateCheck) {
@@ -111,7 +114,8 @@ int Decide(const OptionRecord& candidate, const OptionRecord& entry, std::size_t
         return Answer(trace, RESULT_SKIP, Rule::kOptionNotNewerUpdateCheck, at, compared);
     }
     if (entry.name.empty()) {
-        const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+        const RequirementCheck met = TestRequirement(
+            requiredValue, ValueOf<Traced>(reported.entry.required, entry.requiredVersion), position);
         return Answer(trace, met.result, Rule::kOptionNamelessOn, met);
     }
     // Install mode refuses a newer version of an option that is on.
@@ -149,15 +153,17 @@ template <bool Traced>
     if (TracedListRefused<kOptionListBytes>(trace, installed)) return RESULT_INVALID;
     OptionRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
-    TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
+    const ReadValues candidateValues =
+        TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
     if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
-    const int requiredValue = DigitValue(candidateRecord.requiredVersion);
+    const int requiredValue = ValueOf<Traced>(candidateValues.required, candidateRecord.requiredVersion);
 
     OptionEntries entries(installed);
     OptionEntries::Entry listed{};
     std::size_t position = 0;
     // Holds the last entry read when none decides, and required version 0 before any is.
     OptionRecord entry;
+    ReadValues entryValues;  // as the trace reported them, of the last entry read
     for (;;) {
         const ListStep step = entries.Next(listed);
         if (step == ListStep::kOutside) return RefusedList<kOptionListBytes>(trace, installed);
@@ -166,7 +172,7 @@ template <bool Traced>
         // The one field that a parse may leave unassigned, so that each entry reads as a new record.
         entry.requiredName = {};
         const ParseStatus entryRead = Read(entry, listed.text, MarksOf(listed));
-        TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
+        entryValues = TellRead(trace, TextRole::kEntry, position, installed, listed.text, entryRead, entry);
         if (entryRead != ParseStatus::kRead) return NotRead(trace, TextRole::kEntry, position, entryRead);
         // An empty required name on the candidate's side differs from every other.
         if (requiredValue > 0 && !entry.requiredName.empty() &&
@@ -178,11 +184,13 @@ template <bool Traced>
         if (!entry.name.empty() && !SameText(entry.name, candidateRecord.name)) continue;
         if (!entries.RestHoldsAll()) return RefusedList<kOptionListBytes>(trace, installed);
         TellDecides(trace, installed, listed.text, position, entry.name.empty());
-        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace);
+        return Decide<Traced>(candidateRecord, entry, position, requiredValue, mode, trace,
+                              ReportedOf<Traced>(candidateValues, entryValues));
     }
     TellNoneDecides(trace, position, listed.text);
     if (mode == Mode::kUpdateCheck) return Answer(trace, RESULT_SKIP, Rule::kNoEntryUpdateCheck, AtEntry{position});
-    const RequirementCheck met = TestRequirement(requiredValue, DigitValue(entry.requiredVersion), position);
+    const RequirementCheck met =
+        TestRequirement(requiredValue, ValueOf<Traced>(entryValues.required, entry.requiredVersion), position);
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 

@@ -13,6 +13,49 @@
 
 namespace brimsel {
 
+// The digit values of a text's version and required version, as TellRead reported them: a traced check takes
+// them from there rather than read them again.
+struct ReadValues {
+    std::int32_t version = 0;
+    std::int32_t required = 0;
+};
+
+// The values reported of the candidate and of the deciding entry, handed to a traced check's verdict; an
+// untraced verdict takes an empty one, and reads each value where it compares it.
+template <bool Traced>
+struct Reported {
+    ReadValues candidate;
+    ReadValues entry;
+};
+template <>
+struct Reported<false> {
+    static constexpr ReadValues candidate{};
+    static constexpr ReadValues entry{};
+};
+
+// Reported for Traced; for an untraced check the empty one, whatever it is given.
+template <bool Traced>
+[[gnu::always_inline]] inline Reported<Traced> ReportedOf([[maybe_unused]] ReadValues candidate,
+                                                          [[maybe_unused]] ReadValues entry) noexcept {
+    if constexpr (Traced) {
+        return {candidate, entry};
+    } else {
+        return {};
+    }
+}
+
+// A field's digit value where a branch compares it: an untraced call reads it there, a traced one has it from
+// the report of its text.
+template <bool Traced>
+[[gnu::always_inline]] inline std::int32_t ValueOf([[maybe_unused]] std::int32_t reported,
+                                                   [[maybe_unused]] std::string_view field) noexcept {
+    if constexpr (Traced) {
+        return reported;
+    } else {
+        return DigitValue(field);
+    }
+}
+
 namespace trace_detail {
 // Where a field lies in the text it was read from, or TracedField::kDefault for one the rules supplied.
 inline TracedField FieldOf(std::string_view field, std::string_view text) noexcept {
@@ -49,8 +92,8 @@ inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std:
 }
 
 template <class Record>
-[[gnu::noinline]] void TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
-                                std::string_view text, ParseStatus status, const Record& record) noexcept {
+[[gnu::noinline]] ReadValues TellRead(Trace& trace, TextRole role, std::size_t entry, std::string_view list,
+                                      std::string_view text, ParseStatus status, const Record& record) noexcept {
     // Every field written, each once: clearing the room first would write it twice.
     TracedText& traced = trace.Room(role);
     traced.role = role;
@@ -63,8 +106,9 @@ template <class Record>
     traced.version = read ? FieldOf(record.version, text) : TracedField{};
     traced.requiredName = read ? FieldOf(record.requiredName, text) : TracedField{};
     traced.requiredVersion = read ? FieldOf(record.requiredVersion, text) : TracedField{};
-    traced.versionValue = read ? DigitValue(record.version) : 0;
-    traced.requiredValue = read ? DigitValue(record.requiredVersion) : 0;
+    const ReadValues values{read ? DigitValue(record.version) : 0, read ? DigitValue(record.requiredVersion) : 0};
+    traced.versionValue = values.version;
+    traced.requiredValue = values.required;
     traced.hasState = false;
     traced.state = TracedField{};
     traced.isOn = false;
@@ -84,19 +128,24 @@ template <class Record>
     traced.mainPart = parts.count >= 1 ? FieldOf(parts.piece[0], text) : TracedField{};
     traced.requirementPart = parts.count >= 2 ? FieldOf(parts.piece[1], text) : TracedField{};
     trace.Read(traced);
+    return values;
 }
 }  // namespace trace_detail
 
-// Reports how a text read: the candidate or SYSTEM's installed text (list == text), or entry `entry` of a list.
+// Reports how a text read: the candidate or SYSTEM's installed text (list == text), or entry `entry` of a list,
+// and gives the values reported; none without a trace.
 template <class Record>
-[[gnu::always_inline]] inline void TellRead([[maybe_unused]] Trace* trace, [[maybe_unused]] TextRole role,
-                                            [[maybe_unused]] std::size_t entry, [[maybe_unused]] std::string_view list,
-                                            [[maybe_unused]] std::string_view text, [[maybe_unused]] ParseStatus status,
-                                            [[maybe_unused]] const Record& record) noexcept {
+[[gnu::always_inline]] inline ReadValues TellRead([[maybe_unused]] Trace* trace, [[maybe_unused]] TextRole role,
+                                                  [[maybe_unused]] std::size_t entry,
+                                                  [[maybe_unused]] std::string_view list,
+                                                  [[maybe_unused]] std::string_view text,
+                                                  [[maybe_unused]] ParseStatus status,
+                                                  [[maybe_unused]] const Record& record) noexcept {
     if constexpr (kTraced) {
         if (trace != nullptr) [[unlikely]]
-            trace_detail::TellRead(*trace, role, entry, list, text, status, record);
+            return trace_detail::TellRead(*trace, role, entry, list, text, status, record);
     }
+    return {};
 }
 
 }  // namespace brimsel

@@ -8,7 +8,6 @@
 #include "shared/trace.h"
 #include "shared/trace_read.h"
 #include "text/byte_set.h"
-#include "text/digit_value.h"
 #include "text/plain_cut.h"
 #include "text/same_text.h"
 #include "text/split_text.h"
@@ -91,16 +90,18 @@ template <bool Traced>
 
     SystemRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, candidateTested);
-    TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
+    const ReadValues candidateValues =
+        TellRead(trace, TextRole::kCandidate, 0, candidate, candidate, candidateRead, candidateRecord);
     if (candidateRead != ParseStatus::kRead) return NotRead(trace, TextRole::kCandidate, 0, candidateRead);
     SystemRecord installedRecord;
     const ParseStatus installedRead = Read(installedRecord, installed, installedTested);
-    TellRead(trace, TextRole::kInstalled, 0, installed, installed, installedRead, installedRecord);
+    const ReadValues installedValues =
+        TellRead(trace, TextRole::kInstalled, 0, installed, installed, installedRead, installedRecord);
     if (installedRead != ParseStatus::kRead) return NotRead(trace, TextRole::kInstalled, 0, installedRead);
 
-    const int candidateValue = DigitValue(candidateRecord.version);
-    const int requiredValue = DigitValue(candidateRecord.requiredVersion);
-    const int installedValue = DigitValue(installedRecord.version);
+    const int candidateValue = ValueOf<Traced>(candidateValues.version, candidateRecord.version);
+    const int requiredValue = ValueOf<Traced>(candidateValues.required, candidateRecord.requiredVersion);
+    const int installedValue = ValueOf<Traced>(installedValues.version, installedRecord.version);
     const Versions versions{candidateValue, installedValue};
 
     // A required value of 0 switches off both requirement tests, the name's included.
