@@ -37,30 +37,37 @@ const Message& MessageOf(MessageKey key) noexcept {
     return kMessages[kSlots[kTopicStart[static_cast<std::size_t>(key.topic)] + key.id]];
 }
 
-}  // namespace
-
-std::string Word(MessageKey key, std::initializer_list<Value> values) {
-    const std::string_view words = MessageOf(key).words;
-    std::string out;
-    out.reserve(words.size());
+// Each piece of the message in order, the words between its keys and each key's value (or the key as
+// written, when it has none), handed to piece.
+template <class Piece>
+void ForEachPiece(std::string_view words, std::initializer_list<Value> values, Piece piece) {
     for (std::size_t i = 0; i < words.size();) {
         const std::size_t open = words.find('{', i);
         if (open == std::string_view::npos) {
-            out += words.substr(i);
+            piece(words.substr(i));
             break;
         }
-        out += words.substr(i, open - i);
+        piece(words.substr(i, open - i));
         const std::size_t close = words.find('}', open);
         const std::string_view wanted = words.substr(open + 1, close - open - 1);
         const Value* found = nullptr;
         for (const Value& value : values)
             if (value.key == wanted) found = &value;
-        if (found != nullptr)
-            out += found->value;
-        else
-            out += words.substr(open, close - open + 1);
+        piece(found != nullptr ? std::string_view(found->value) : words.substr(open, close - open + 1));
         i = close + 1;
     }
+}
+
+}  // namespace
+
+std::string Word(MessageKey key, std::initializer_list<Value> values) {
+    const std::string_view words = MessageOf(key).words;
+    // Measured first, so that a message takes one allocation however many values it holds.
+    std::size_t size = 0;
+    ForEachPiece(words, values, [&size](std::string_view piece) { size += piece.size(); });
+    std::string out;
+    out.reserve(size);
+    ForEachPiece(words, values, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
