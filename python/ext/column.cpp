@@ -12,10 +12,12 @@
 namespace brimsel::python {
 namespace {
 
-inline PyObject* Item(const Column& column, Py_ssize_t row) {
-    PyObject* object = *reinterpret_cast<PyObject* const*>(column.items + row * column.itemStride);
+inline PyObject* ItemAt(const char* items, Py_ssize_t stride, Py_ssize_t row) {
+    PyObject* object = *reinterpret_cast<PyObject* const*>(items + row * stride);
     return object == nullptr ? Py_None : object;  // an unset slot of an object array, which NumPy reads as None
 }
+
+inline PyObject* Item(const Column& column, Py_ssize_t row) { return ItemAt(column.items, column.itemStride, row); }
 
 bool RefuseSource(PyObject* source, const char* name) {
     PyErr_Format(PyExc_TypeError,
@@ -191,22 +193,34 @@ const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
 
 }  // namespace
 
-void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end,
-              const ModuleState& state, Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept {
+namespace {
+
+// CopyRows over count columns known when built: their items and copies held in registers, not read again from
+// the columns after every copy is stored.
+template <int kCount>
+void CopyColumns(Column* const* columns, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end, const ModuleState& state,
+                 Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept {
+    const char* items[kCount];
+    Py_ssize_t strides[kCount];
+    const char** copies[kCount];
+    for (int k = 0; k < kCount; ++k) {
+        items[k] = columns[k]->items;
+        strides[k] = columns[k]->itemStride;
+        copies[k] = columns[k]->copies;
+    }
     // Rows: the objects lie anywhere, so the three lines that a str of up to 80 bytes may span are fetched early.
     constexpr Py_ssize_t kAhead = 8;
     for (Py_ssize_t row = begin; row < end; ++row) {
         // A row's texts at once: the objects that one line made (csv.reader, str.split) lie side by side.
-        for (int k = 0; k < count; ++k) {
-            Column& column = *columns[k];
+        for (int k = 0; k < kCount; ++k) {
             if (row + kAhead < end) {
-                const char* ahead = reinterpret_cast<const char*>(Item(column, row + kAhead));
+                const char* ahead = reinterpret_cast<const char*>(ItemAt(items[k], strides[k], row + kAhead));
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
                 __builtin_prefetch(ahead + 128);
             }
-            PyObject* object = Item(column, row);
-            const char*& copy = column.copies[row - first];
+            PyObject* object = ItemAt(items[k], strides[k], row);
+            const char*& copy = copies[k][row - first];
             const std::size_t slot = (reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen[k].objects);
             if (seen[k].objects[slot] == object) {
                 copy = seen[k].texts[slot];
@@ -222,6 +236,17 @@ void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t be
                 seen[k].texts[slot] = copy;
             }
         }
+    }
+}
+
+}  // namespace
+
+void CopyRows(Column* const* columns, int count, Py_ssize_t first, Py_ssize_t begin, Py_ssize_t end,
+              const ModuleState& state, Arena& arena, Seen* seen, Py_ssize_t& unread) noexcept {
+    switch (count) {
+        case 1: return CopyColumns<1>(columns, first, begin, end, state, arena, seen, unread);
+        case 2: return CopyColumns<2>(columns, first, begin, end, state, arena, seen, unread);
+        default: return CopyColumns<3>(columns, first, begin, end, state, arena, seen, unread);
     }
 }
 
