@@ -40,6 +40,14 @@ struct ScalarBlocks {
 
     static Mask EqualTo(Block block, char byte) noexcept { return Equal(block, Pattern(byte)); }
 
+    template <char... Bytes>
+    static Mask EqualToAny(Block block) noexcept {
+        return (Equal(block, Pattern(Bytes)) | ...);
+    }
+
+    // A whole block: one word, kWordBytes bytes from any alignment.
+    static Block LoadBlock(const char* at) noexcept { return LoadWordLe(at); }
+
     // Lane bit i set where byte i is in the set, by the set's table.
     template <const ByteSet& Set>
     static Mask InSet(Block block) noexcept {

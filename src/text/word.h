@@ -11,7 +11,8 @@
 
 // Naming note: every load of the byte engine reads exactly the bytes that its name and arguments give, from any
 // alignment, and none outside them: LoadWordLe kWordBytes bytes, LoadUnderWordLe fewer, Sse2Blocks::Load4 and Load8
-// four and eight, and the unaligned sixteen-byte loads of Sse2Blocks::VisitBlocks sixteen. The caller keeps
+// four and eight, each kind of block's LoadBlock one block, and the unaligned sixteen-byte loads of
+// Sse2Blocks::VisitBlocks sixteen. The caller keeps
 // each inside its text. The one read that may go past a text is named for it: Sse2Blocks::OverReadLength.
 // A word load's name ends in Le: its first byte lands in the lowest lane, little-endian, on every target,
 // big-endian ones included, so that a lane's mask bit is its byte's offset wherever the code runs.

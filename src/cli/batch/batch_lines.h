@@ -28,7 +28,7 @@ public:
         BatchCall call;
         if (tabs.plain) {
             CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
-        } else if (const LineFault fault = ReadBatchLine(line, size, call); fault.why != nullptr) {
+        } else if (const LineFault fault = ReadBatchLineInFull(line, size, call); fault.why != nullptr) {
             return Refuse(number, fault);
         }
         const int result = JudgeTexts(std::string_view(call.candidate, call.candidateSize),

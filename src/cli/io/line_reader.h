@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/line_tabs.h"
+
 namespace brimsel::cli {
 
 // The longest line read without --max-line, in bytes before its newline.
 inline constexpr std::size_t kDefaultLineMax = std::size_t{64} << 20;
-
-// What the scan for a line's end saw of its fields on the way: whether the line holds exactly two tabs
-// and neither a backslash nor a zero byte, and then where the two tabs stand in it. Not plain says nothing.
-struct LineTabs {
-    bool plain = false;
-    std::size_t first = 0;
-    std::size_t second = 0;
-};
 
 class LineHandler {
 public:

@@ -11,10 +11,7 @@
 
 #include "cli/io/input.h"
 #include "cli/io/line_reader.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/line_scan.h"
 
 namespace brimsel::cli {
 namespace line_scan {
@@ -22,7 +19,7 @@ namespace line_scan {
 inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // The scan loads 64 bytes at a time, the last load reaching up to 63 bytes past what the buffer holds.
-inline constexpr std::size_t kScanBytes = 64;
+inline constexpr std::size_t kScanBytes = kLineScanBytes;
 
 class Buffer {
 public:
@@ -55,74 +52,6 @@ inline Shown WithoutMark(char* line, std::size_t size, std::uint64_t number) noe
 }
 
 inline ReadResult Ended(ReadEnd end, std::uint64_t line, int error = 0) { return ReadResult{end, error, line}; }
-
-// The newlines, the tabs, and the backslashes or zero bytes of 64 bytes, a bit each, the first byte lowest.
-struct ByteMasks {
-    std::uint64_t newlines = 0;
-    std::uint64_t tabs = 0;
-    std::uint64_t others = 0;
-};
-
-[[gnu::always_inline]] inline ByteMasks MasksOf(const char* at) noexcept {
-    ByteMasks masks;
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (unsigned k = 0; k < kScanBytes; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
-        const auto bits = [](__m128i found) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
-        };
-        masks.newlines |= bits(_mm_cmpeq_epi8(bytes, newline)) << k;
-        masks.tabs |= bits(_mm_cmpeq_epi8(bytes, tab)) << k;
-        masks.others |= bits(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero))) << k;
-    }
-#else
-    for (unsigned k = 0; k < kScanBytes; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << k;
-        masks.newlines |= at[k] == '\n' ? bit : 0;
-        masks.tabs |= at[k] == '\t' ? bit : 0;
-        masks.others |= at[k] == '\\' || at[k] == '\0' ? bit : 0;
-    }
-#endif
-    return masks;
-}
-
-// The tabs of the line being scanned, as buffer offsets: the first two, and how many up to three; whether
-// a backslash or a zero byte was seen; and whether the scan saw the line from its start.
-struct SeenTabs {
-    std::size_t first = 0;
-    std::size_t second = 0;
-    unsigned count = 0;
-    std::uint64_t others = 0;
-    bool whole = true;
-
-    // The tabs and others of the 64 bytes from offset from on; selects, not branches, as the tabs may stand
-    // anywhere, and not stores to an array, which a load of both would wait for.
-    void Take(std::uint64_t tabs, std::uint64_t otherBytes, std::size_t from) noexcept {
-        const std::uint64_t rest = tabs & (tabs - 1);
-        const unsigned found = static_cast<unsigned>(tabs != 0) + static_cast<unsigned>(rest != 0) +
-                               static_cast<unsigned>((rest & (rest - 1)) != 0);
-        const std::size_t lowest = from + static_cast<std::size_t>(std::countr_zero(tabs));
-        const std::size_t next = from + static_cast<std::size_t>(std::countr_zero(rest));
-        second = count == 0 ? next : count == 1 ? lowest : second;
-        first = count == 0 ? lowest : first;
-        count = std::min(count + found, 3u);
-        others |= otherBytes;
-    }
-
-    LineTabs Of(std::size_t begin) const noexcept {
-        if (!whole || count != 2 || others != 0) return LineTabs{};
-        return LineTabs{true, first - begin, second - begin};
-    }
-
-    void Moved(std::size_t by) noexcept {
-        first -= by;
-        second -= by;
-    }
-};
 
 }  // namespace line_scan
 
@@ -214,7 +143,7 @@ ReadResult ReadLinesWith(std::FILE* in, const ReadLimits& limits, Handler& handl
                 // 64 bytes at once, the bits past the end dropped, and each line that ends among them handed on.
                 const std::size_t from = scanned;
                 const std::size_t count = std::min(end - from, kScanBytes);
-                const ByteMasks masks = MasksOf(data + from);
+                const LineMasks masks = LineMasksOf(data + from);
                 const std::uint64_t inside = count == kScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
                 std::uint64_t newlines = masks.newlines & inside;
                 std::uint64_t tabs = masks.tabs & inside;

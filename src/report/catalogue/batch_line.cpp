@@ -1,94 +1,14 @@
-// ReadBatchLine: screens the line's bytes, cuts at the two tabs, then decodes each field where it lies.
+// ReadBatchLine: a plain line cut at the tabs that the line scan finds, any other screened, cut and decoded in place.
 #include "report/catalogue/batch_line.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "report/words/escapes.h"
 #include "report/words/shown_text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/line_scan.h"
 
 namespace brimsel::report {
-namespace {
-
-// The fields of a line with two tabs and neither a backslash nor a zero byte; false for any other line,
-// which the full reading takes, as it would answer this one alike.
-bool CutPlainLine(char* line, std::size_t size, const std::array<char*, kBatchFields - 1>& tab, std::size_t tabs,
-                  BatchCall& call) noexcept {
-    if (tabs != tab.size()) return false;
-    CutPlainBatchLine(line, size, static_cast<std::size_t>(tab[0] - line), static_cast<std::size_t>(tab[1] - line),
-                      call);
-    return true;
-}
-
-#if defined(__SSE2__)
-// The tabs, and the backslashes and zero bytes, of line[at, at + 64) within line[0, size), size >= 16, as
-// bits: sixteen bytes a load, the last load ending at the line's end, its lanes already looked at dropped.
-struct WindowMasks {
-    std::uint64_t tabs = 0;
-    std::uint64_t other = 0;
-};
-
-[[gnu::always_inline]] inline WindowMasks MasksAt(const char* line, std::size_t size, std::size_t at) noexcept {
-    WindowMasks masks;
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t k = 0; k < 64 && at + k < size; k += 16) {
-        std::size_t from = at + k;
-        unsigned dropped = 0;
-        if (size - from < 16) {
-            dropped = static_cast<unsigned>(16 - (size - from));
-            from = size - 16;
-        }
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + from));
-        const auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))) >> dropped;
-        const auto other = static_cast<unsigned>(
-                               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, zero)))) >>
-                           dropped;
-        masks.tabs |= static_cast<std::uint64_t>(tabs) << k;
-        masks.other |= static_cast<std::uint64_t>(other) << k;
-    }
-    return masks;
-}
-
-// A window at a time, branching on whether it holds one tab or two, not on each tab.
-bool ReadPlainLine(char* line, std::size_t size, BatchCall& call) noexcept {
-    if (size < 16) return false;
-    std::array<char*, kBatchFields - 1> tab{};
-    std::size_t tabs = 0;
-    for (std::size_t at = 0; at < size; at += 64) {
-        const WindowMasks masks = MasksAt(line, size, at);
-        if (masks.other != 0) return false;
-        if (masks.tabs == 0) continue;
-        // Without a popcount instruction in the baseline, the lowest bits are cleared one by one.
-        const std::uint64_t second = masks.tabs & (masks.tabs - 1);
-        if (tabs + (second != 0) >= tab.size() || (second & (second - 1)) != 0) return false;
-        tab[tabs++] = line + at + static_cast<std::size_t>(std::countr_zero(masks.tabs));
-        if (second != 0) tab[tabs++] = line + at + static_cast<std::size_t>(std::countr_zero(second));
-    }
-    return CutPlainLine(line, size, tab, tabs, call);
-}
-#else
-bool ReadPlainLine(char* line, std::size_t size, BatchCall& call) noexcept {
-    std::array<char*, kBatchFields - 1> tab{};
-    std::size_t tabs = 0;
-    for (std::size_t at = 0; at < size; ++at) {
-        if (line[at] == '\\' || line[at] == '\0') return false;
-        if (line[at] != '\t') continue;
-        if (tabs == tab.size()) return false;
-        tab[tabs++] = line + at;
-    }
-    return CutPlainLine(line, size, tab, tabs, call);
-}
-#endif
-
-}  // namespace
 
 const char* FieldName(int field) noexcept {
     switch (field) {
@@ -132,11 +52,16 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
 }
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
+    const LineTabs tabs = PlainTabsOf(line, size);
+    if (!tabs.plain) return ReadBatchLineInFull(line, size, call);
+    CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
     LineFault fault;
-    if (ReadPlainLine(line, size, call)) {
-        fault.fieldCount = kBatchFields;
-        return fault;
-    }
+    fault.fieldCount = kBatchFields;
+    return fault;
+}
+
+LineFault ReadBatchLineInFull(char* line, std::size_t size, BatchCall& call) noexcept {
+    LineFault fault;
     std::array<char*, kBatchFields> start{};
     std::array<std::size_t, kBatchFields> length{};
     char* cursor = line;

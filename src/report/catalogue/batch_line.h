@@ -37,6 +37,10 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept;
 // the bytes of ScreenBatchBytes, then for fewer than three fields, then for each field's escapes.
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept;
 
+// As ReadBatchLine, for a line that a scan has already found not plain (see CutPlainBatchLine), or that no
+// scan looked at: every field read by the full rules, which give a plain line the texts that the cut gives.
+LineFault ReadBatchLineInFull(char* line, std::size_t size, BatchCall& call) noexcept;
+
 // As ReadBatchLine, for a line already known to hold exactly two tabs, at these offsets, and neither
 // a backslash nor a zero byte; line[size] must be writable.
 inline void CutPlainBatchLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab,

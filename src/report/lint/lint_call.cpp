@@ -15,6 +15,7 @@
 #include "report/words/result_name.h"
 #include "report/words/words.h"
 #include "text/digit_value.h"
+#include "text/line_scan.h"
 #include "text/text_length.h"
 
 namespace brimsel::report {
@@ -438,7 +439,7 @@ LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t numb
     const bool escaped = std::memchr(line, '\\', size) != nullptr;
     if (escaped) written_.assign(line, size);
     BatchCall call;
-    const LineFault fault = ReadBatchLine(line, size, call);
+    const LineFault fault = ReadBatchLineInFull(line, size, call);
     if (fault.why != nullptr) return fault;
     std::uint64_t column[kBatchFields] = {1, 1, 1};
     std::string_view as[kBatchFields];
@@ -631,7 +632,13 @@ void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector
 LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                             std::vector<Finding>& findings) {
     const std::size_t before = findings.size();
-    const LineFault fault = calls_.BatchLine(line, size, number, file, findings, release_);
+    LineFault fault;
+    if (const LineTabs tabs = PlainTabsOf(line, size); tabs.plain) {
+        calls_.PlainLine(line, size, tabs.first, tabs.second, number, file, findings, release_);
+        fault.fieldCount = kBatchFields;
+    } else {
+        fault = calls_.BatchLine(line, size, number, file, findings, release_);
+    }
     if (release_) FileRelease(history_, *release_, findings, before);
     return fault;
 }

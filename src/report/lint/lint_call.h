@@ -70,7 +70,8 @@ struct MetRelease {
 class CallLinter {
 public:
     // A batch line, decoded in place (line[size] may be written): its findings in the order of their columns,
-    // or the fault that makes it no call. Every answer a finding states is that call's.
+    // or the fault that makes it no call. Every answer a finding states is that call's. Read by the full rules,
+    // with no look for the plain shape, which the scan for the line's end has made.
     LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                         std::vector<Finding>& findings, std::optional<MetRelease>& release);
 
@@ -117,6 +118,7 @@ public:
     // files names the inputs by index, for the messages that point to an earlier line.
     explicit Linter(const std::vector<std::string>& files) : history_(files) {}
 
+    // Any batch line, as CallLinter reads it; a plain one found so by the line scan and cut at its tabs.
     LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                         std::vector<Finding>& findings);
     bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,

@@ -54,6 +54,14 @@ struct Sse2Blocks {
 
     static Mask EqualTo(Block block, char byte) noexcept { return Lanes(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))); }
 
+    // The lanes equal to any of the bytes, gathered once.
+    template <char... Bytes>
+    static Mask EqualToAny(Block block) noexcept {
+        __m128i lanes = _mm_setzero_si128();
+        ((lanes = _mm_or_si128(lanes, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
+        return Lanes(lanes);
+    }
+
     template <const ByteSet& Set, std::size_t... K>
     [[gnu::always_inline]] static __m128i PunctuationLanes(__m128i block, std::index_sequence<K...>) noexcept {
         __m128i lanes = _mm_setzero_si128();
@@ -103,6 +111,9 @@ struct Sse2Blocks {
     }
 
     static __m128i Load8(const char* at) noexcept { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)); }
+
+    // A whole block, sixteen bytes from any alignment.
+    static Block LoadBlock(const char* at) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
     // Calls visit(block, where) for sixteen-byte blocks that cover a text of at most a window, loading no byte
     // outside it; where(lanes) places a block's lane bits at the text's positions. One branch a length range,
