@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/io/line_reader.h"
+#include "text/line_scan.h"
 
 namespace brimsel::cli {
 
@@ -31,7 +32,7 @@ struct BlockOutput {
 struct LineBlock {
     char* data = nullptr;     // whole lines, each ending in '\n' but the last one of an input's last block
     std::size_t size = 0;
-    std::size_t capacity = 0;  // data[size] may be written while size < capacity
+    std::size_t capacity = 0;  // data[size] may be written, and data[0, capacity + kLineScanBytes) read by the scan
     std::uint64_t firstLine = 1;
     const char* wideEncoding = nullptr;  // the input begins as text of this wide encoding does
     bool last = false;                   // the input's last block: end says how reading ended
@@ -40,7 +41,9 @@ struct LineBlock {
 };
 
 // Hands the block's lines to the handler as ReadLines would: a line longer than lineMax ends the walk
-// after OnTooLong, a BOM on line 1 is dropped, and empty lines and comments are passed over. Returns
+// after OnTooLong, a BOM on line 1 is dropped, and empty lines and comments are passed over; each line's
+// tabs are told as the line reader tells them, by one scan of the block (see LineBlock for the bytes
+// it may look at past the block's end). Returns
 // kStopped when the handler stops, kTooLong at a line too long, kOutOfMemory at the line that memory
 // ran out on, or kEnd.
 ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& handler);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/parallel/block_reader.h"
+#include "text/line_scan.h"
 
 namespace brimsel::cli {
 namespace {
@@ -102,8 +103,9 @@ TeamRun WorkerTeam::Run(std::FILE* in, std::size_t lineMax, BlockWork& work) {
     TeamRun run;
     for (Slot& slot : state.slots) {
         if (slot.block.data == nullptr) {
-            // One spare byte, so that the last line of an input may be ended in place.
-            slot.block.data = static_cast<char*>(std::malloc(state.blockBytes + 1));
+            // Spare bytes: one so that the last line of an input may be ended in place, and the reach of the
+            // line scan's last look past the block's end.
+            slot.block.data = static_cast<char*>(std::malloc(state.blockBytes + kLineScanBytes));
             if (slot.block.data == nullptr) return run;
             slot.block.capacity = state.blockBytes;
             // Taken here, so that the threads that work need no memory of their own for the usual answers.
