@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch/batch_lines.h"
+#include "cli/parallel/line_block_loop.h"
 #include "cli/parallel/ordered_writer.h"
 #include "cli/parallel/worker_team.h"
 
@@ -41,7 +42,7 @@ public:
         BlockOutput& output = block.output;
         BlockSink sink(output);
         BatchLines<BlockSink> lines(sink, options_);
-        WorkOnLines(block, options_.lineMax, lines);
+        WorkOnLinesWith(block, options_.lineMax, lines);
         output.malformed = lines.malformed();
     }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/parallel/line_block_loop.h"
 #include "cli/parallel/worker_team.h"
 #include "report/lint/lint_call.h"
 
@@ -93,7 +94,7 @@ struct LintJobs::State final : BlockWork {
         mine->tally = LintTally{};
         BlockSink sink(block.output.text, *mine, options, names, file);
         LintLines<BlockSink> lines(sink, options, file);
-        WorkOnLines(block, options.lineMax, lines);
+        WorkOnLinesWith(block, options.lineMax, lines);
     }
 
     bool Pass(LineBlock& block) noexcept override {

@@ -1,20 +1,9 @@
-// HandBlockLines: the per-line rules of ReadLines over the lines of one block, found by the same line scan.
+// HandBlockLines and WorkOnLines: the walk of line_block_loop.h over any handler, and a block's output and end.
 #include "cli/parallel/line_block.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-#include <new>
-
-#include "text/line_scan.h"
+#include "cli/parallel/line_block_loop.h"
 
 namespace brimsel::cli {
-namespace {
-
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-}  // namespace
 
 void BlockOutput::Clear() noexcept {
     text.clear();
@@ -25,96 +14,11 @@ void BlockOutput::Clear() noexcept {
 }
 
 ReadResult HandBlockLines(LineBlock& block, std::size_t lineMax, LineHandler& handler) {
-    char* const data = block.data;
-    const std::size_t size = block.size;
-    std::uint64_t number = block.firstLine;  // of the line at begin
-    std::size_t begin = 0;
-    SeenTabs seen;
-    ReadResult ended;
-    // The line [begin, begin + lineSize): false when it ends the walk, as ended says.
-    const auto hand = [&](std::size_t lineSize, LineTabs tabs) {
-        char* shown = data + begin;
-        if (lineSize > lineMax) {
-            std::size_t held = lineMax;
-            if (number == 1 && held >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) {
-                shown += 3;
-                held -= 3;
-            }
-            const bool comment = held > 0 && shown[0] == '#';
-            if (!comment) handler.RefusesBegun(shown, held, number);
-            ended = handler.OnTooLong(number, lineMax, !comment) ? ReadResult{ReadEnd::kTooLong, 0, number}
-                                                                  : ReadResult{ReadEnd::kStopped, 0, number - 1};
-            return false;
-        }
-        if (number == 1 && lineSize >= 3 && std::memcmp(shown, kByteOrderMark, 3) == 0) {
-            shown += 3;
-            lineSize -= 3;
-            if (tabs.plain) {
-                tabs.first -= 3;
-                tabs.second -= 3;
-            }
-        }
-        if (lineSize > 0 && shown[lineSize - 1] == '\r') --lineSize;
-        if (lineSize == 0 || shown[0] == '#') return true;
-        if (handler.OnLine(shown, lineSize, number, tabs)) return true;
-        ended = ReadResult{ReadEnd::kStopped, 0, number};
-        return false;
-    };
-#if __cpp_exceptions
-    try {
-#endif
-        for (std::size_t from = 0; from < size; from += kLineScanBytes) {
-            // As the line reader's scan: 64 bytes at once, the bits past the block's end dropped.
-            const LineMasks masks = LineMasksOf(data + from);
-            const std::size_t count = std::min(size - from, kLineScanBytes);
-            const std::uint64_t inside = count == kLineScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-            std::uint64_t newlines = masks.newlines & inside;
-            std::uint64_t tabs = masks.tabs & inside;
-            std::uint64_t others = masks.others & inside;
-            while (newlines != 0) {
-                const int at = std::countr_zero(newlines);
-                const std::uint64_t before = (std::uint64_t{1} << at) - 1;
-                seen.Take(tabs & before, others & before, from);
-                tabs &= ~(before | (before + 1));
-                others &= ~(before | (before + 1));
-                newlines &= newlines - 1;
-                const std::size_t lineEnd = from + static_cast<std::size_t>(at);
-                if (!hand(lineEnd - begin, seen.Of(begin))) return ended;
-                ++number;
-                begin = lineEnd + 1;
-                seen = SeenTabs{};
-            }
-            seen.Take(tabs, others, from);
-        }
-        // The input's last line, without a newline.
-        if (begin < size) {
-            if (!hand(size - begin, seen.Of(begin))) return ended;
-            ++number;
-        }
-#if __cpp_exceptions
-    } catch (const std::bad_alloc&) {
-        return ReadResult{ReadEnd::kOutOfMemory, 0, number};
-    }
-#endif
-    return ReadResult{ReadEnd::kEnd, 0, number - 1};
+    return HandBlockLinesWith(block, lineMax, handler);
 }
 
 void WorkOnLines(LineBlock& block, std::size_t lineMax, LineHandler& handler) noexcept {
-    ReadResult read;
-#if __cpp_exceptions
-    try {
-#endif
-        if (block.wideEncoding != nullptr) handler.OnWideEncoding(block.wideEncoding);
-        read = HandBlockLines(block, lineMax, handler);
-#if __cpp_exceptions
-    } catch (const std::bad_alloc&) {
-        read = ReadResult{ReadEnd::kOutOfMemory, 0, block.firstLine};
-    }
-#endif
-    if (read.end == ReadEnd::kTooLong || read.end == ReadEnd::kOutOfMemory) {
-        block.output.ended = true;
-        block.output.end = read;
-    }
+    WorkOnLinesWith(block, lineMax, handler);
 }
 
 void TakeBlockEnd(const LineBlock& block, ReadResult& end) noexcept {
