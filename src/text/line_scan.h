@@ -84,6 +84,30 @@ struct SeenTabs {
     }
 };
 
+// One look at data[from, from + count) of a scan: each line that ends there is handed its end's offset by
+// atEnd(end), with seen holding its tabs, and seen starts afresh after it; false when atEnd returns false.
+template <class AtEnd>
+[[gnu::always_inline]] inline bool ScanLook(const char* data, std::size_t from, std::size_t count, SeenTabs& seen,
+                                            AtEnd&& atEnd) {
+    const LineMasks masks = LineMasksOf(data + from);
+    const std::uint64_t inside = count == kLineScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    std::uint64_t newlines = masks.newlines & inside;
+    std::uint64_t tabs = masks.tabs & inside;
+    std::uint64_t others = masks.others & inside;
+    while (newlines != 0) {
+        const int at = std::countr_zero(newlines);
+        const std::uint64_t before = (std::uint64_t{1} << at) - 1;
+        seen.Take(tabs & before, others & before, from);
+        tabs &= ~(before | (before + 1));
+        others &= ~(before | (before + 1));
+        newlines &= newlines - 1;
+        if (!atEnd(from + static_cast<std::size_t>(at))) return false;
+        seen = SeenTabs{};
+    }
+    seen.Take(tabs, others, from);
+    return true;
+}
+
 // The tabs of line[0, size), which holds no newline, for a caller with no scan of its own: the same looks,
 // none past the line's end, the last one reaching back into the bytes already seen or, for a line shorter
 // than a look, made on a copy.

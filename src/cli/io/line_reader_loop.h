@@ -143,32 +143,28 @@ ReadResult ReadLinesWith(std::FILE* in, const ReadLimits& limits, Handler& handl
                 // 64 bytes at once, the bits past the end dropped, and each line that ends among them handed on.
                 const std::size_t from = scanned;
                 const std::size_t count = std::min(end - from, kScanBytes);
-                const LineMasks masks = LineMasksOf(data + from);
-                const std::uint64_t inside = count == kScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-                std::uint64_t newlines = masks.newlines & inside;
-                std::uint64_t tabs = masks.tabs & inside;
-                std::uint64_t others = masks.others & inside;
                 scanned = from + count;
-                while (newlines != 0) {
-                    const int at = std::countr_zero(newlines);
-                    const std::uint64_t before = (std::uint64_t{1} << at) - 1;
-                    seen.Take(tabs & before, others & before, from);
-                    tabs &= ~(before | (before + 1));
-                    others &= ~(before | (before + 1));
-                    newlines &= newlines - 1;
-                    const std::size_t size = from + static_cast<std::size_t>(at) - begin;
+                bool tooLongSeen = false;
+                const bool going = ScanLook(data, from, count, seen, [&](std::size_t lineEnd) {
+                    const std::size_t size = lineEnd - begin;
                     if (passing) {
-                        if (passed + size > lineMax) return tooLong();
+                        if (passed + size > lineMax) {
+                            tooLongSeen = true;
+                            return false;
+                        }
                         passing = false;
                         ++number;
                     } else {
-                        if (size > lineMax) return tooLong();
-                        if (!hand(data + begin, size, seen.Of(begin))) return Ended(ReadEnd::kStopped, number);
+                        if (size > lineMax) {
+                            tooLongSeen = true;
+                            return false;
+                        }
+                        if (!hand(data + begin, size, seen.Of(begin))) return false;
                     }
                     begin += size + 1;
-                    seen = SeenTabs{};
-                }
-                seen.Take(tabs, others, from);
+                    return true;
+                });
+                if (!going) return tooLongSeen ? tooLong() : Ended(ReadEnd::kStopped, number);
             }
             if (passing) {
                 passed += end - begin;

@@ -62,26 +62,13 @@ ReadResult HandBlockLinesWith(LineBlock& block, std::size_t lineMax, Handler& ha
 #endif
         for (std::size_t from = 0; from < size; from += kLineScanBytes) {
             // As the line reader's scan: 64 bytes at once, the bits past the block's end dropped.
-            const LineMasks masks = LineMasksOf(data + from);
-            const std::size_t count = std::min(size - from, kLineScanBytes);
-            const std::uint64_t inside = count == kLineScanBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-            std::uint64_t newlines = masks.newlines & inside;
-            std::uint64_t tabs = masks.tabs & inside;
-            std::uint64_t others = masks.others & inside;
-            while (newlines != 0) {
-                const int at = std::countr_zero(newlines);
-                const std::uint64_t before = (std::uint64_t{1} << at) - 1;
-                seen.Take(tabs & before, others & before, from);
-                tabs &= ~(before | (before + 1));
-                others &= ~(before | (before + 1));
-                newlines &= newlines - 1;
-                const std::size_t lineEnd = from + static_cast<std::size_t>(at);
-                if (!hand(lineEnd - begin, seen.Of(begin))) return ended;
+            const bool going = ScanLook(data, from, std::min(size - from, kLineScanBytes), seen, [&](std::size_t lineEnd) {
+                if (!hand(lineEnd - begin, seen.Of(begin))) return false;
                 ++number;
                 begin = lineEnd + 1;
-                seen = SeenTabs{};
-            }
-            seen.Take(tabs, others, from);
+                return true;
+            });
+            if (!going) return ended;
         }
         // The input's last line, without a newline.
         if (begin < size) {
