@@ -61,6 +61,15 @@ def test_an_inventory_partitioned_by_machine_is_not_shuffled():
     assert any("shuffle" in str(key) for key in shuffled.__dask_graph__())
 
 
+def test_counts_build_no_table_and_share_each_partitions_answers():
+    catalogue, inventory = frames(CATALOGUE, INVENTORY)
+    rollout = preview(catalogue, dd.from_pandas(inventory.set_index("machine"), npartitions=3, sort=True))
+    graphs = {name: dict(collection.__dask_graph__()) for name, collection in rollout._asdict().items()}
+    assert not any("_table_partition" in str(key) for key in graphs["counts"])
+    answered = [{key for key in graph if "_answered_partition" in str(key)} for graph in graphs.values()]
+    assert len(answered[0]) == 3 and answered[0] == answered[1] == answered[2]
+
+
 def test_partitions_follow_the_workers_threads_or_the_inventorys_own():
     distributed = pytest.importorskip("distributed")
     catalogue, _ = frames(CATALOGUE, [])

@@ -9,7 +9,7 @@ installed text is missing (``None``, ``NaN``, ``pd.NA``: what ``read_csv`` gives
 package whose kind is none of the keywords, or missing, is judged with a null kind, which the library
 answers as ``INVALID``.
 
-Both may be pandas or Dask data frames. The work runs on Dask with ``map_partitions`` over
+Both may be pandas or Dask data frames. The work runs on Dask, a task a partition of the inventory over
 :func:`brimsel.check_many`, so it runs wherever the current Dask scheduler runs it: a
 ``distributed.Client`` on a ``LocalCluster`` or on a cluster of many machines.
 """
@@ -267,7 +267,14 @@ def _rows(count: int) -> np.ndarray:
     return kept[:count]
 
 
-def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) -> pd.DataFrame:
+class _Answered(NamedTuple):
+    """A partition's answers, which its table, its answers and its counts are each made from."""
+
+    machines: pd.Index  # sorted, named machine, of the inventory index's dtype
+    results: np.ndarray  # int8, the category of each call among RESULTS, one row a package
+
+
+def _answered_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) -> _Answered:
     """Every package of the catalogue on every machine of one partition, which holds all of a machine's rows."""
     machine_codes, machines = _machine_codes(part.index)
     row_slots = _row_slots(part["kind"])
@@ -309,14 +316,20 @@ def _table_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int) ->
                                  threads=threads).reshape(shape)
         except (TypeError, ValueError):
             answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
-    results = _categories(answers, _buffer("results", shape, np.int8), _buffer("mask", shape, np.bool_),
+    # The results outlive the task: fresh memory, not a kept buffer.
+    results = _categories(answers, np.empty(shape, dtype=np.int8), _buffer("mask", shape, np.bool_),
                           _buffer("step", shape, np.int8))
-    index = pd.Index(machines, name="machine").astype(part.index.dtype, copy=False)
+    return _Answered(pd.Index(machines, name="machine").astype(part.index.dtype, copy=False), results)
+
+
+def _table_partition(answered: _Answered, packages: np.ndarray) -> pd.DataFrame:
+    """A partition of the table: one row a machine, one column a package."""
+    count = len(answered.machines)
     # One categorical cut into the columns, named after: a categorical each, or names given here, cost more.
-    every = pd.Categorical.from_codes(results.ravel().copy(), dtype=RESULTS)
-    table = pd.DataFrame({number: every[number * count:(number + 1) * count] for number in range(len(results))},
-                         index=index, copy=False)
-    table.columns = pd.Index(catalogue.packages, dtype=object)
+    every = pd.Categorical.from_codes(answered.results.ravel(), dtype=RESULTS)
+    table = pd.DataFrame({number: every[number * count:(number + 1) * count] for number in range(len(packages))},
+                         index=answered.machines, copy=False)
+    table.columns = pd.Index(packages, dtype=object)
     return table
 
 
@@ -328,28 +341,25 @@ def _texts_by_cell(part: pd.DataFrame, cells: np.ndarray) -> np.ndarray:
     return by_cell
 
 
+def _machine_count(answered: _Answered) -> int:
+    return len(answered.machines)
+
+
 def _offsets(*lengths: int) -> np.ndarray:
     """Where each partition's calls start in the order of all of them."""
     return np.concatenate([[0], np.cumsum(lengths, dtype=np.int64)])
 
 
-def _result_codes(table: pd.DataFrame, out: np.ndarray | None = None) -> np.ndarray:
-    """The categories of a partition of the table, one row a package."""
-    if not len(table.columns):
-        return np.empty((0, len(table)), dtype=np.int8)
-    return np.stack([column.array.codes for _package, column in table.items()], out=out)
-
-
-def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int,
+def _answers_partition(answered: _Answered, offsets: np.ndarray, number: int,
                        packages: pd.CategoricalDtype) -> pd.DataFrame:
-    """A partition of the table, one row a call, indexed by the call's place among all of them."""
-    results = _result_codes(table).T.ravel()
-    count = len(results)
-    start = offsets[number] * len(table.columns)
+    """A partition's calls, one row a call, indexed by the call's place among all of them."""
+    results = answered.results.T.ravel()
+    count, width = len(results), len(answered.results)
+    start = offsets[number] * width
     return pd.DataFrame(
         {
-            "machine": np.repeat(table.index.to_numpy(), table.shape[1]),
-            "package": pd.Categorical.from_codes(np.tile(np.arange(table.shape[1]), table.shape[0]), dtype=packages),
+            "machine": np.repeat(answered.machines.to_numpy(), width),
+            "package": pd.Categorical.from_codes(np.tile(np.arange(width), len(answered.machines)), dtype=packages),
             "answer": pd.Categorical.from_codes(results, dtype=RESULTS),
             "code": _CODES[results],
         },
@@ -357,32 +367,38 @@ def _answers_partition(table: pd.DataFrame, offsets: np.ndarray, number: int,
     )
 
 
-def _counts_chunk(table: pd.DataFrame) -> pd.DataFrame:
-    """The machines of a partition of the table for each package and result, in one row: the packages in the order
-    of the table's columns, the results of each side by side. A tree of sums of these, where a groupby of a frame
-    a partition costs its pandas work again in every task."""
-    shape = table.shape[::-1]
-    results = _result_codes(table, _buffer("counted", shape, np.int8))
-    mask = _buffer("mask", shape, np.bool_)
-    machines = np.empty((shape[0], len(_CODES)), dtype=np.int64)
+def _counts_chunk(answered: _Answered) -> np.ndarray:
+    """The machines of a partition for each package and result: the packages in the order of the table's columns,
+    the results of each side by side. A tree of sums of these, where a groupby of a frame a partition costs its
+    pandas work again in every task."""
+    results = answered.results
+    mask = _buffer("mask", results.shape, np.bool_)
+    machines = np.empty((len(results), len(_CODES)), dtype=np.int64)
     for category in range(len(_CODES)):
         # Row by row: count_nonzero along an axis makes an array of int64 the size of the partition.
         machines[:, category] = [np.count_nonzero(row) for row in np.equal(results, category, out=mask)]
-    return pd.DataFrame(machines.reshape(1, -1))
+    return machines.ravel()
 
 
-def _counts_sum(chunks: pd.DataFrame) -> pd.DataFrame:
-    return chunks.sum().to_frame().T
+def _counts_sum(*chunks: np.ndarray) -> np.ndarray:
+    return np.sum(chunks, axis=0, dtype=np.int64)
 
 
-def _counts_series(chunks: pd.DataFrame, packages: np.ndarray) -> pd.Series:
+def _counts_series(machines: np.ndarray, packages: np.ndarray) -> pd.Series:
     """The machines for each (package, answer) that any machine answers, sorted by package and answer's name."""
-    machines = chunks.sum().to_numpy(dtype=np.int64).reshape(len(packages), len(_CODES))
+    machines = machines.reshape(len(packages), len(_CODES))
     names = RESULTS.categories.to_numpy(dtype=object)
     by_name = np.argsort(names)
     package, result = np.nonzero(machines[:, by_name])
     index = pd.MultiIndex.from_arrays([packages[package], names[by_name][result]], names=["package", "answer"])
     return pd.Series(machines[:, by_name][package, result], index=index, name="machines")
+
+
+def _counted(chunks: list, packages: np.ndarray, every: int = 8) -> Any:
+    """The counts of all the partitions, summed in a tree of every chunks a task, where the partitions lie."""
+    while len(chunks) > every:
+        chunks = [dask.delayed(_counts_sum, pure=True)(*chunks[at:at + every]) for at in range(0, len(chunks), every)]
+    return dask.delayed(_counts_series, pure=True)(dask.delayed(_counts_sum, pure=True)(*chunks), packages)
 
 
 def _client():
@@ -468,28 +484,32 @@ def preview(catalogue: Frame, inventory: Frame, *, partitions: int | None = None
     judged = _judged(catalogue)
     packages = judged[0]
     fleet = _by_machine(inventory, partitions)
+    # Each partition answered once, in a task of its own; its table, answers and counts are each made from that,
+    # so that counts computed alone build no table.
+    catalogue_task = dask.delayed(judged, pure=True)
+    answered = [dask.delayed(_answered_partition, pure=True)(part, catalogue_task, threads)
+                for part in fleet.to_delayed()]
     machine = pd.Index([], name="machine", dtype=fleet.index.dtype)
-    table = fleet.map_partitions(
-        _table_partition,
-        dask.delayed(judged, pure=True),
-        threads,
+    table = dd.from_delayed(
+        [dask.delayed(_table_partition, pure=True)(part, packages) for part in answered],
         meta=pd.DataFrame({package: pd.Series(dtype=RESULTS) for package in packages}, index=machine,
                           columns=pd.Index(packages, dtype=object)),
+        divisions=fleet.divisions, verify_meta=False,
     )
-    parts = table.to_delayed()
-    offsets = dask.delayed(_offsets, pure=True)(*[dask.delayed(len, pure=True)(part) for part in parts])
+    offsets = dask.delayed(_offsets, pure=True)(*[dask.delayed(_machine_count, pure=True)(part) for part in answered])
     package_dtype = pd.CategoricalDtype(packages)
     answers = dd.from_delayed(
         [dask.delayed(_answers_partition, pure=True)(part, offsets, number, package_dtype)
-         for number, part in enumerate(parts)],
+         for number, part in enumerate(answered)],
         meta=pd.DataFrame({"machine": pd.Series(dtype=fleet.index.dtype), "package": pd.Series(dtype=package_dtype),
                            "answer": pd.Series(dtype=RESULTS), "code": pd.Series(dtype=np.int32)},
                           index=pd.RangeIndex(0)),
         verify_meta=False,
     )
-    counts = table.reduction(
-        _counts_chunk, combine=_counts_sum, aggregate=_counts_series, aggregate_kwargs={"packages": packages},
+    counts = dd.from_delayed(
+        [_counted([dask.delayed(_counts_chunk, pure=True)(part) for part in answered], packages)],
         meta=pd.Series([], dtype=np.int64, name="machines",
                        index=pd.MultiIndex.from_arrays([[], []], names=["package", "answer"])),
+        verify_meta=False,
     )
     return Preview(table, answers, counts)
