@@ -221,6 +221,17 @@ def test_a_missing_installed_text_is_nothing_installed():
                 assert answers[(machine, package)] == expected, (form["installed"].dtype, machine, package)
 
 
+def test_categories_that_no_row_names_are_no_error():
+    """An unused kind that is none of the three, and an unused installed category that is no text."""
+    catalogue, inventory = frames(CATALOGUE, INVENTORY)
+    texts = sorted({text for text in inventory["installed"] if text is not None})
+    coded = inventory.assign(kind=pd.Categorical(inventory["kind"], categories=["BOGUS", "SYSTEM", "OPTION", "ADD-IN"]),
+                             installed=pd.Categorical(inventory["installed"], categories=[1.5, *texts]))
+    answers, counts = computed(catalogue, coded)
+    expected_answers, expected_counts = computed(catalogue, inventory)
+    assert answers.to_dict() == expected_answers.to_dict() and counts.to_dict() == expected_counts.to_dict()
+
+
 # ---- a whole fleet on worker processes
 
 def generated_fleet(machines: int, seed: int = 24):

@@ -202,12 +202,14 @@ def _row_slots(kinds: pd.Series) -> np.ndarray:
         codes, values = np.asarray(kinds.array.codes), kinds.array.categories.to_numpy(dtype=object)
     else:
         codes, values = _factorized(kinds.to_numpy(dtype=object))
-    by_code = np.append(_KIND_TEXTS.get_indexer(values), -1)  # the last for a missing kind
+    # Each value's slot found once, not each row's: -1 for none, and the last for a missing kind.
+    by_code = np.append(_KIND_TEXTS.get_indexer(values), -1)
+    np.remainder(by_code, len(_KINDS), out=by_code, where=by_code >= 0)
     found = np.take(by_code, codes, out=_buffer("slots", codes.shape, np.intp))
     if len(found) and found.min() < 0:
         value = kinds.iloc[int(np.argmax(found < 0))]
         raise ValueError(f"the inventory names the kind {value!r}, which is none of {_kind_names()}")
-    return np.remainder(found, len(_KINDS), out=found)
+    return found
 
 
 def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | None:
