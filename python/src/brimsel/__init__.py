@@ -140,6 +140,16 @@ def _named(error: Exception, index: Any) -> Exception:
     return named
 
 
+def _check_columns(columns: Sequence[Any], categories: Sequence[Any], threads: int) -> Any:
+    """The C loop over the three columns in the forms that _column gives, each None in categories or the
+    categories that its column's codes name (a code that names none is refused there)."""
+    coded = any(column is not None for column in categories)
+    # Only the main thread runs signal handlers: a call from another never takes the lock back for them.
+    signals = threading.get_ident() == threading.main_thread().ident
+    return _brimsel._check_many(columns[0], columns[1], columns[2], int(threads), tuple(categories) if coded else None,
+                                signals)
+
+
 @overload
 def check_many(
     candidates: Union[Text, Sequence[Text], npt.NDArray[np.object_], npt.NDArray[np.bytes_], npt.NDArray[np.str_]],
@@ -187,11 +197,7 @@ def check_many(candidates: Texts, installed: Texts, kinds: Texts, *, threads: in
                 arguments[k] = _aligned(arguments[k], index, _NAMES[k], _NAMES[series[0]])
     columns, categories = zip(*(_column(argument) for argument in arguments))
     try:
-        coded = any(column is not None for column in categories)
-        # Only the main thread runs signal handlers: a call from another never takes the lock back for them.
-        signals = threading.get_ident() == threading.main_thread().ident
-        answers = _brimsel._check_many(columns[0], columns[1], columns[2], int(threads), categories if coded else None,
-                                       signals)
+        answers = _check_columns(columns, categories, threads)
     except (TypeError, ValueError) as error:
         if index is None or getattr(error, "row", None) is None:
             raise

@@ -28,7 +28,7 @@ import dask.system
 import numpy as np
 import pandas as pd
 
-from . import Result, _brimsel, check, check_many
+from . import Result, _brimsel, _check_columns, check, check_many
 
 __all__ = ["CATALOGUE_COLUMNS", "INVENTORY_COLUMNS", "RESULTS", "Preview", "preview"]
 
@@ -107,16 +107,16 @@ class _Catalogue(NamedTuple):
     slots: list  # the slot of each package's kind among _KINDS, len(_KINDS) for none
     #: Each package's candidate and kind as categorical codes, for one call of check_many over all of them.
     candidate_codes: np.ndarray
-    candidate_texts: pd.CategoricalDtype
+    candidate_texts: np.ndarray
     kind_codes: np.ndarray
-    kind_texts: pd.CategoricalDtype
+    kind_texts: np.ndarray
 
 
-def _coded(texts: list) -> tuple[np.ndarray, pd.CategoricalDtype]:
+def _coded(texts: list) -> tuple[np.ndarray, np.ndarray]:
     """Each text's code among the texts, each once; None is -1."""
     found: dict = {}
     codes = [-1 if text is None else found.setdefault(text, len(found)) for text in texts]
-    return np.asarray(codes, dtype=np.int32), pd.CategoricalDtype(pd.Index(list(found), dtype=object))
+    return np.asarray(codes, dtype=np.int32), np.array(list(found), dtype=object)
 
 
 def _judged(catalogue: pd.DataFrame) -> _Catalogue:
@@ -225,7 +225,7 @@ def _installed_codes(installed: pd.Series) -> tuple[np.ndarray, np.ndarray] | No
 
 
 def _code_type(categories: int) -> type[np.signedinteger[Any]]:
-    """The integer type that pandas holds the codes of so many categories in, so that it takes them uncopied."""
+    """The least integer type that pandas holds the codes of so many categories in: a byte a code for most."""
     kinds: tuple[type[np.signedinteger[Any]], ...] = (np.int8, np.int16, np.int32)
     return next((kind for kind in kinds if categories < np.iinfo(kind).max), np.int64)
 
@@ -307,15 +307,14 @@ def _answered_partition(part: pd.DataFrame, catalogue: _Catalogue, threads: int)
         by_cell = np.take(np.append(codes.astype(code_type), -1), cells, out=_buffer("by cell", cells.shape, code_type))
         installed = _buffer("installed", shape, by_cell.dtype)
         np.take(by_cell, package_slots, axis=0, out=installed)
-        candidates = _buffer("candidates", shape, _code_type(len(catalogue.candidate_texts.categories)))
+        candidates = _buffer("candidates", shape, _code_type(len(catalogue.candidate_texts)))
         candidates[...] = catalogue.candidate_codes[:, None]
-        kinds = _buffer("kinds", shape, _code_type(len(catalogue.kind_texts.categories)))
+        kinds = _buffer("kinds", shape, _code_type(len(catalogue.kind_texts)))
         kinds[...] = catalogue.kind_codes[:, None]
         try:
-            answers = check_many(pd.Categorical.from_codes(candidates.ravel(), dtype=catalogue.candidate_texts),
-                                 pd.Categorical.from_codes(installed.ravel(), categories=texts),
-                                 pd.Categorical.from_codes(kinds.ravel(), dtype=catalogue.kind_texts),
-                                 threads=threads).reshape(shape)
+            # The codes as they are, without pandas' checks of them in a Categorical: the loop checks each one.
+            answers = _check_columns((candidates.ravel(), installed.ravel(), kinds.ravel()),
+                                     (catalogue.candidate_texts, texts, catalogue.kind_texts), threads).reshape(shape)
         except (TypeError, ValueError):
             answers = _one_by_one(catalogue, machines, _texts_by_cell(part, cells), threads)
     # The results outlive the task: fresh memory, not a kept buffer.
