@@ -38,6 +38,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 from typical_lines import TYPICAL, typical_order  # noqa: E402
 
 
+def processors() -> int:
+    """The processors this process may run on (taskset narrows them), not all the machine's."""
+    return len(os.sched_getaffinity(0))
+
+
 def write_lines(path: Path, count: int) -> None:
     if path.is_file():
         return
@@ -74,8 +79,8 @@ def bench_lines(args) -> None:
     lines = args.lines
     path = args.path = args.work / f"typical-{lines}.tsv"
     write_lines(path, lines)
-    threads = [t for t in (1, 2, 4, 8, 16) if t <= max(4, os.cpu_count() or 1)]
-    print(f"typical lines: {lines}, this machine: {os.cpu_count()} processors")
+    threads = [t for t in (1, 2, 4, 8, 16) if t <= max(4, processors())]
+    print(f"typical lines: {lines}, this machine: {os.cpu_count()} processors, {processors()} of them ours")
 
     def run(command):
         return timed(lambda: subprocess.run(command, check=True, stdout=subprocess.DEVNULL)) * 1e9 / lines
@@ -385,7 +390,7 @@ def preview_seconds(args, count: int, threads: int, rounds: int) -> float:
 
 
 def dask_workers() -> list:
-    return [w for w in (1, 2, 4, 8) if w <= max(4, os.cpu_count() or 1)]
+    return [w for w in (1, 2, 4, 8) if w <= max(4, processors())]
 
 
 def bench_dask(args) -> None:
