@@ -150,7 +150,7 @@ std::string Recorded(std::uint64_t number, const std::string& line) {
     return std::to_string(number) + " " + line + " | " + told + "\n";
 }
 
-TEST(HandBlockLinesTest, TellsTheTabsOfEachLineWhereverItStandsInItsBlock) {
+TEST(WorkerTeamTest, TellsTheTabsOfEachLineWhereverItStandsInItsBlock) {
     using namespace std::string_literals;
     // Lines of every length up to 140 with their two tabs at each step of the 64-byte look, each after a
     // line of another length, so that they start at every offset of a block; some spoiled by a third tab, a
