@@ -26,11 +26,8 @@ public:
     [[gnu::always_inline]] bool OnLine(char* line, std::size_t size, std::uint64_t number,
                                        const LineTabs& tabs) override {
         BatchCall call;
-        if (tabs.plain) {
-            CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
-        } else if (const LineFault fault = ReadBatchLineInFull(line, size, call); fault.why != nullptr) {
+        if (const LineFault fault = ReadBatchLine(line, size, tabs, call); fault.why != nullptr)
             return Refuse(number, fault);
-        }
         const int result = JudgeTexts(std::string_view(call.candidate, call.candidateSize),
                                       std::string_view(call.installed, call.installedSize), call.kind, nullptr);
         if (!options_.json) return sink_.PlainAnswer(result);

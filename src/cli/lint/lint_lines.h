@@ -56,9 +56,7 @@ public:
             std::size_t zeroAt = 0;
             if (!calls_.KindLine(*options_.kind, line, size, number, file_, findings_, release_, zeroAt))
                 findings_.push_back(report::ZeroByteError(number, zeroAt));
-        } else if (tabs.plain) {
-            calls_.PlainLine(line, size, tabs.first, tabs.second, number, file_, findings_, release_);
-        } else if (const report::LineFault fault = calls_.BatchLine(line, size, number, file_, findings_, release_);
+        } else if (const report::LineFault fault = calls_.Line(line, size, tabs, number, file_, findings_, release_);
                    fault.why != nullptr) {
             findings_.push_back(report::Unreadable(number, fault));
         }

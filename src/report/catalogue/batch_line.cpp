@@ -52,12 +52,7 @@ LineFault ScreenBatchBytes(const char* bytes, std::size_t size) noexcept {
 }
 
 LineFault ReadBatchLine(char* line, std::size_t size, BatchCall& call) noexcept {
-    const LineTabs tabs = PlainTabsOf(line, size);
-    if (!tabs.plain) return ReadBatchLineInFull(line, size, call);
-    CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
-    LineFault fault;
-    fault.fieldCount = kBatchFields;
-    return fault;
+    return ReadBatchLine(line, size, PlainTabsOf(line, size), call);
 }
 
 LineFault ReadBatchLineInFull(char* line, std::size_t size, BatchCall& call) noexcept {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/line_tabs.h"
+
 namespace brimsel::report {
 
 // The three texts of one call, each zero-terminated or null for \N; ReadBatchLine also gives the first two's
@@ -53,6 +55,16 @@ inline void CutPlainBatchLine(char* line, std::size_t size, std::size_t firstTab
     call.kind = line + secondTab + 1;
     call.candidateSize = firstTab;
     call.installedSize = secondTab - firstTab - 1;
+}
+
+// As ReadBatchLine, for a line whose tabs the scan for its end has told: a plain line cut at them, any other
+// read in full.
+inline LineFault ReadBatchLine(char* line, std::size_t size, const LineTabs& tabs, BatchCall& call) noexcept {
+    if (!tabs.plain) return ReadBatchLineInFull(line, size, call);
+    CutPlainBatchLine(line, size, tabs.first, tabs.second, call);
+    LineFault fault;
+    fault.fieldCount = kBatchFields;
+    return fault;
 }
 
 // "the candidate", "the installed text" or "the kind" for fields 1 to 3.

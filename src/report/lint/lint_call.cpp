@@ -632,13 +632,7 @@ void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector
 LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                             std::vector<Finding>& findings) {
     const std::size_t before = findings.size();
-    LineFault fault;
-    if (const LineTabs tabs = PlainTabsOf(line, size); tabs.plain) {
-        calls_.PlainLine(line, size, tabs.first, tabs.second, number, file, findings, release_);
-        fault.fieldCount = kBatchFields;
-    } else {
-        fault = calls_.BatchLine(line, size, number, file, findings, release_);
-    }
+    const LineFault fault = calls_.Line(line, size, PlainTabsOf(line, size), number, file, findings, release_);
     if (release_) FileRelease(history_, *release_, findings, before);
     return fault;
 }

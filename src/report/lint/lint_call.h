@@ -80,6 +80,16 @@ public:
     void PlainLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab, std::uint64_t number,
                    std::size_t file, std::vector<Finding>& findings, std::optional<MetRelease>& release);
 
+    // A batch line whose tabs the scan for its end has told: PlainLine for a plain one, else BatchLine.
+    LineFault Line(char* line, std::size_t size, const LineTabs& tabs, std::uint64_t number, std::size_t file,
+                   std::vector<Finding>& findings, std::optional<MetRelease>& release) {
+        if (!tabs.plain) return BatchLine(line, size, number, file, findings, release);
+        PlainLine(line, size, tabs.first, tabs.second, number, file, findings, release);
+        LineFault fault;
+        fault.fieldCount = kBatchFields;
+        return fault;
+    }
+
     // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
     // line that holds a zero byte, at zeroAt, where a text would end.
     bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
