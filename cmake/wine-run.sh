@@ -15,18 +15,38 @@ if [ "$WINEARCH" = win64 ]; then
   WINELOADER="$loader"
   export WINELOADER
 fi
-# Under load Wine 8 now and then dies of SIGSEGV in its own code (ntdll's Unix side, NtTerminateProcess) as a
-# process exits. A fault of the program itself ends it with the exception's code instead, never by a signal;
-# so only a SIGSEGV after the program wrote that it returned 0 (tests/support/exit_marker.h) is its success.
+# Under load Wine 8 now and then dies as a process exits: of SIGSEGV in its own code (ntdll's Unix side,
+# NtTerminateProcess), or with a "wine client error" when its last request to the server finds the pipe
+# closed. A fault of the program itself ends it with the exception's code instead, never by a signal or with
+# Wine's client error; so either ending after the program wrote that it returned 0
+# (tests/support/exit_marker.h) is its success. Standard error goes to a file, to be read, and then on.
 markers="$(dirname "$WINEPREFIX")/exit-markers"
 mkdir -p "$markers"
 marker="$(mktemp "$markers/marker.XXXXXX")"
-trap 'rm -f "$marker"' EXIT
+errors="$(mktemp "$markers/errors.XXXXXX")"
+pass_errors() {
+  if [ -f "$errors" ]; then
+    cat "$errors" >&2
+    rm -f "$errors"
+  fi
+}
+trap 'pass_errors; rm -f "$marker"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 export BRIMSEL_EXIT_MARKER="Z:$marker"
 status=0
-"$loader" "$@" || status=$?
-if [ "$status" -eq 139 ] && [ "$(cat "$marker")" = "returned 0" ]; then
-  echo "wine-run.sh: Wine died of SIGSEGV after $1 returned 0: counted as its success" >&2
+"$loader" "$@" 2>"$errors" || status=$?
+ending=""
+if [ "$status" -ne 0 ] && [ "$(cat "$marker")" = "returned 0" ]; then
+  if [ "$status" -eq 139 ]; then
+    ending="died of SIGSEGV"
+  elif grep -q '^wine client error:[0-9a-f]*: ' "$errors"; then
+    ending="ended with its client error (status $status)"
+  fi
+fi
+pass_errors
+if [ -n "$ending" ]; then
+  echo "wine-run.sh: Wine $ending after $1 returned 0: counted as its success" >&2
   status=0
 fi
 exit "$status"
