@@ -108,7 +108,7 @@ windows_leg() {
   # Tests start Wine in parallel: the prefix must exist and be settled before the first of them.
   wine_prefix "$arch" "$prefix"
   log "$preset: ctest"
-  # Each test runs once: cmake/wine-run.sh tells Wine's own crash in a process's exit from the program's.
+  # No test is run again by CTest: cmake/wine-run.sh tells Wine's own failures from the program's.
   with_wine_server "$arch" "$prefix" ctest --test-dir "$dir" --output-on-failure -j "$BRIMSEL_JOBS" || status=$?
   return "$status"
 }

@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
     run main_run = {0};
     size_t failed, calls, i;
     wide_case* wide;
+    brimsel_mark_start();
     if (argc != 2) {
         fprintf(stderr, "usage: %s CASE-FILE\n", argv[0]);
         return 2;
