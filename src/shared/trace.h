@@ -133,14 +133,22 @@ public:
     virtual void Kind(std::string_view keyword, Family family, Mode mode) noexcept = 0;
     // Where the call writes the next text it reads, in that role, before it reports it by Read: a trace keeps
     // each text where it was written, so that none is copied.
-    virtual TracedText& Room(TextRole role) noexcept = 0;
+    TracedText& Room(TextRole role) const noexcept { return *rooms_[static_cast<std::uint8_t>(role)]; }
     virtual void Read(const TracedText& text) noexcept = 0;
     virtual void Decides(const TracedDecision& decision) noexcept = 0;
     virtual void NoneDecides(const TracedNoDecision& none) noexcept = 0;
     virtual void Answer(const TracedAnswer& answer) noexcept = 0;
 
 protected:
+    Trace() = default;
+    // The rooms point into the trace itself: a copy would write into the one it was copied from.
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
     ~Trace() = default;
+
+    // Each role's room, set by the trace before a call and moved by it as it keeps the texts read: a call asks
+    // for its room without a virtual call.
+    TracedText* rooms_[kTextRoleCount] = {};
 };
 
 // The values that a rule hands to Answer, each filling its part of the traced answer.

@@ -16,7 +16,9 @@ namespace brimsel::report {
 class CallRecord final : public Trace {
 public:
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
-    TracedText& Room(TextRole) noexcept override { return room_; }
+    CallRecord() noexcept {
+        for (TracedText*& room : rooms_) room = &room_;
+    }
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
     void NoneDecides(const TracedNoDecision& none) noexcept override;

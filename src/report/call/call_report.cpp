@@ -23,21 +23,12 @@ void CallReport::Clear() noexcept {
     hasCandidate_ = false;
     hasInstalled_ = false;
     entriesRead_ = 0;
+    EntryRooms();
 }
 
 void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexcept {
     kind_ = TracedKind{keyword, family, mode};
     Tell(*kind_);
-}
-
-TracedText& CallReport::Room(TextRole role) noexcept {
-    switch (role) {
-        case TextRole::kCandidate: return candidate_;
-        case TextRole::kInstalled: return installed_;
-        case TextRole::kList:
-        case TextRole::kEntry: break;
-    }
-    return entries_[entriesRead_ & 1];
 }
 
 void CallReport::Read(const TracedText& text) noexcept {
@@ -47,7 +38,10 @@ void CallReport::Read(const TracedText& text) noexcept {
         case TextRole::kCandidate: hasCandidate_ = true; break;
         case TextRole::kInstalled: hasInstalled_ = true; break;
         case TextRole::kList:
-        case TextRole::kEntry: ++entriesRead_; break;
+        case TextRole::kEntry:
+            ++entriesRead_;
+            EntryRooms();
+            break;
     }
     Tell(kept);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -40,7 +41,11 @@ protected:
 // outlive the report's use.
 class CallReport final : public Trace {
 public:
-    explicit CallReport(StepReader* reader = nullptr) noexcept : reader_(reader) {}
+    explicit CallReport(StepReader* reader = nullptr) noexcept : reader_(reader) {
+        rooms_[static_cast<std::uint8_t>(TextRole::kCandidate)] = &candidate_;
+        rooms_[static_cast<std::uint8_t>(TextRole::kInstalled)] = &installed_;
+        EntryRooms();
+    }
 
     // The reader of the steps of the calls to come; null for none.
     void Attach(StepReader* reader) noexcept { reader_ = reader; }
@@ -52,7 +57,6 @@ public:
     int JudgeTexts(std::string_view candidate, std::string_view installed, const char* kind) noexcept;
 
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
-    TracedText& Room(TextRole role) noexcept override;
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
     void NoneDecides(const TracedNoDecision& none) noexcept override;
@@ -70,6 +74,12 @@ public:
 
 private:
     void Clear() noexcept;
+    // The list's rooms at the entry to be read next, the one that the last entry read does not hold.
+    void EntryRooms() noexcept {
+        TracedText* const next = &entries_[entriesRead_ & 1];
+        rooms_[static_cast<std::uint8_t>(TextRole::kList)] = next;
+        rooms_[static_cast<std::uint8_t>(TextRole::kEntry)] = next;
+    }
 
     template <class T>
     static const T* Of(const std::optional<T>& held) noexcept {
