@@ -153,6 +153,36 @@ TEST(DigitValueTest, ReadsAllDigitsAsOneSaturatedNumber) {
     }
 }
 
+// ShortDigitValue drops the cap's tests for texts of nine bytes or fewer: it answers as DigitValue on both
+// sides of that length.
+TEST(DigitValueTest, ShortDigitValueAnswersAsDigitValue) {
+    struct Case {
+        std::string_view text;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"1.00.02", 10002},
+        {"V02-03", 203},
+        {"/:", 0},  // the bytes either side of the digits
+        {"\xff" "9\x80", 9},  // bytes above 0x7f, which a signed char holds below "0"
+        {"999999999", 999999999},
+        {"1.2.3.4.5", 12345},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"9999999999", 2147483647},
+        {"99999999.9", 999999999},
+        {"0000000000012", 12},
+        {"1.2.3.4.5.6", 123456},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text [" << c.text << "]");
+        EXPECT_EQ(ShortDigitValue(c.text), c.expected);
+        EXPECT_EQ(ShortDigitValue(c.text), DigitValue(c.text));
+    }
+}
+
 TEST(DigitValueTest, SaturatesOnAMillionDigits) {
     const std::string digits(1'000'000, '9');
     EXPECT_EQ(DigitValue(digits), 2147483647);

@@ -70,6 +70,12 @@ inline std::size_t EndOf(const TracedField& field) noexcept {
     return field.offset == TracedField::kDefault ? 0 : field.offset + field.value.size();
 }
 
+// The first "&" of a text at or past `from`, or npos: most often right there, where the fields read end.
+inline std::size_t AmpersandFrom(std::string_view text, std::size_t from) noexcept {
+    if (from < text.size() && text[from] == '&') return from;
+    return text.find('&', from);
+}
+
 // The "&" parts as FirstTwo(text, '&') cuts them, each "&" looked for only past the fields read from the part
 // before it (mainEnd, requiredEnd), which hold none: a text's fields fill most of it.
 inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std::size_t requiredEnd) noexcept {
@@ -78,7 +84,7 @@ inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std:
     while (end > 0 && text[end - 1] == '&') --end;
     if (end == 0 && !text.empty()) return parts;
     const std::string_view body = text.substr(0, end);
-    const std::size_t cut = body.find('&', mainEnd < end ? mainEnd : end);
+    const std::size_t cut = AmpersandFrom(body, mainEnd < end ? mainEnd : end);
     parts.count = cut == std::string_view::npos ? 1 : 2;
     if (parts.count == 1) {
         parts.piece[0] = body;
@@ -86,7 +92,7 @@ inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std:
     }
     parts.piece[0] = body.substr(0, cut);
     const std::size_t from = requiredEnd > cut + 1 ? requiredEnd : cut + 1;
-    const std::size_t second = body.find('&', from);
+    const std::size_t second = AmpersandFrom(body, from);
     parts.piece[1] = body.substr(cut + 1, second == std::string_view::npos ? std::string_view::npos : second - cut - 1);
     return parts;
 }
@@ -106,7 +112,7 @@ template <class Record>
     traced.version = read ? FieldOf(record.version, text) : TracedField{};
     traced.requiredName = read ? FieldOf(record.requiredName, text) : TracedField{};
     traced.requiredVersion = read ? FieldOf(record.requiredVersion, text) : TracedField{};
-    const ReadValues values{read ? DigitValue(record.version) : 0, read ? DigitValue(record.requiredVersion) : 0};
+    const ReadValues values{read ? ShortDigitValue(record.version) : 0, read ? ShortDigitValue(record.requiredVersion) : 0};
     traced.versionValue = values.version;
     traced.requiredValue = values.required;
     traced.hasState = false;

@@ -1,6 +1,7 @@
 // DigitValue: the integer formed by all the ASCII digits of a text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,18 @@ constexpr std::int32_t DigitValue(std::string_view text) noexcept {
         if (value > kLastSafe) return kDigitValueMax;
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
         if (value > static_cast<std::uint32_t>(kDigitValueMax)) return kDigitValueMax;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// DigitValue, with no test against the cap for a text too short to reach it, as most fields are.
+constexpr std::int32_t ShortDigitValue(std::string_view text) noexcept {
+    constexpr std::size_t kUncapped = 9;  // nine digits stay below kDigitValueMax
+    if (text.size() > kUncapped) return DigitValue(text);
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const std::uint32_t digit = static_cast<unsigned char>(c) - std::uint32_t{'0'};
+        if (digit <= 9) value = value * 10 + digit;
     }
     return static_cast<std::int32_t>(value);
 }
