@@ -64,7 +64,6 @@ inline TracedField FieldOf(std::string_view field, std::string_view text) noexce
     if (field.data() == nullptr || at < begin || at + field.size() > begin + text.size()) return {field};
     return {field, static_cast<std::size_t>(at - begin)};
 }
-
 // Where a field that lies in its text ends, from the start of the text; 0 for one the rules supplied.
 inline std::size_t EndOf(const TracedField& field) noexcept {
     return field.offset == TracedField::kDefault ? 0 : field.offset + field.value.size();
@@ -95,6 +94,11 @@ inline LeadingPieces<2> PartsOf(std::string_view text, std::size_t mainEnd, std:
     const std::size_t second = AmpersandFrom(body, from);
     parts.piece[1] = body.substr(cut + 1, second == std::string_view::npos ? std::string_view::npos : second - cut - 1);
     return parts;
+}
+
+// An "&" part as PartsOf cuts it, a view into the text.
+inline TracedField PartOf(std::string_view part, std::string_view text) noexcept {
+    return {part, static_cast<std::size_t>(part.data() - text.data())};
 }
 
 template <class Record>
@@ -131,8 +135,8 @@ template <class Record>
     const LeadingPieces<2> parts =
         read ? PartsOf(text, mainEnd, std::max(EndOf(traced.requiredName), EndOf(traced.requiredVersion)))
              : LeadingPieces<2>{};
-    traced.mainPart = parts.count >= 1 ? FieldOf(parts.piece[0], text) : TracedField{};
-    traced.requirementPart = parts.count >= 2 ? FieldOf(parts.piece[1], text) : TracedField{};
+    traced.mainPart = parts.count >= 1 ? PartOf(parts.piece[0], text) : TracedField{};
+    traced.requirementPart = parts.count >= 2 ? PartOf(parts.piece[1], text) : TracedField{};
     trace.Read(traced);
     return values;
 }
