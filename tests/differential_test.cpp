@@ -15,6 +15,7 @@
 #include "brimsel.h"
 #include "entry/judge.h"
 #include "reference/reference.h"
+#include "shared/trace_read.h"
 #include "text/split_text.h"
 #include "support/long_texts.h"
 #include "bound_library.h"
@@ -84,7 +85,7 @@ public:
             ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
                           << expected << ", Versioncheck " << untraced << ", traced " << traced << ", shipped " << shipped
                           << (recorded ? "" : ", and the record does not end in that answer")
-                          << (parts ? "" : ", and a text read reports other \"&\" parts than the cut of the rules");
+                          << (parts ? "" : ", and a text read shows other \"&\" parts than the cut of the rules");
     }
     void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
         Check(&candidate, &installed, &kind);
@@ -92,7 +93,8 @@ public:
     ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
 
 private:
-    // Each text read reports the "&" parts that every kind cuts, each at its place in the text.
+    // Each text read gives by PartsOf the "&" parts that every kind cuts, each at its place in the text, and holds
+    // a required version read from the text exactly when it has a requirement part, which lint takes for its sign.
     static bool PartsAsCut(const report::CallRecord& record) {
         for (const report::TracedStep& step : record.steps()) {
             const TracedText* text = std::get_if<TracedText>(&step);
@@ -103,7 +105,9 @@ private:
                 return field.value.data() == cut.piece[piece].data() && field.value == cut.piece[piece] &&
                        field.offset == static_cast<std::size_t>(cut.piece[piece].data() - text->text.data());
             };
-            if (!same(text->mainPart, 0) || !same(text->requirementPart, 1)) return false;
+            const TracedParts parts = PartsOf(*text);
+            if (!same(parts.main, 0) || !same(parts.requirement, 1)) return false;
+            if ((text->requiredVersion.offset != TracedField::kDefault) != (cut.count >= 2)) return false;
         }
         return true;
     }

@@ -82,8 +82,6 @@ struct TracedText {
     std::size_t offset = 0;  // of an entry in the installed list
     std::string_view text;
     ParseStatus status = ParseStatus::kRead;
-    TracedField mainPart;         // the text's first "&" part
-    TracedField requirementPart;  // its second, when there is one
     TracedField name, version, requiredName, requiredVersion;
     std::int32_t versionValue = 0;   // DigitValue of the version
     std::int32_t requiredValue = 0;  // and of the required version

@@ -1,4 +1,4 @@
-// TellRead: the report of how a text read, with its fields, their places and their digit values.
+// TellRead: the report of how a text read, with its fields, their places and their digit values; PartsOf, its "&" parts.
 #pragma once
 
 #include <algorithm>
@@ -122,25 +122,38 @@ template <class Record>
     traced.hasState = false;
     traced.state = TracedField{};
     traced.isOn = false;
-    std::size_t mainEnd = std::max(EndOf(traced.name), EndOf(traced.version));
     if constexpr (requires { record.isOn; }) {
         if (read) {
             traced.hasState = true;
             traced.state = FieldOf(record.state, text);
             traced.isOn = record.isOn;
-            mainEnd = std::max(mainEnd, EndOf(traced.state));
         }
     }
-    // The parts as every kind cuts them, found again here: a record that kept them would cost every call.
-    const LeadingPieces<2> parts =
-        read ? PartsOf(text, mainEnd, std::max(EndOf(traced.requiredName), EndOf(traced.requiredVersion)))
-             : LeadingPieces<2>{};
-    traced.mainPart = parts.count >= 1 ? PartOf(parts.piece[0], text) : TracedField{};
-    traced.requirementPart = parts.count >= 2 ? PartOf(parts.piece[1], text) : TracedField{};
     trace.Read(traced);
     return values;
 }
 }  // namespace trace_detail
+
+// The "&" parts of a text, as every kind cuts them; none for a text that did not read.
+struct TracedParts {
+    TracedField main;         // the first part
+    TracedField requirement;  // the second, when there is one
+};
+
+// Found from the text and its fields when a reader asks: a trace that reported them would find them for every
+// text it reports, and few readers look at them.
+inline TracedParts PartsOf(const TracedText& text) noexcept {
+    if (text.status != ParseStatus::kRead) return {};
+    std::size_t mainEnd = std::max(trace_detail::EndOf(text.name), trace_detail::EndOf(text.version));
+    if (text.hasState) mainEnd = std::max(mainEnd, trace_detail::EndOf(text.state));
+    const std::size_t requiredEnd =
+        std::max(trace_detail::EndOf(text.requiredName), trace_detail::EndOf(text.requiredVersion));
+    const LeadingPieces<2> parts = trace_detail::PartsOf(text.text, mainEnd, requiredEnd);
+    TracedParts traced;
+    if (parts.count >= 1) traced.main = trace_detail::PartOf(parts.piece[0], text.text);
+    if (parts.count >= 2) traced.requirement = trace_detail::PartOf(parts.piece[1], text.text);
+    return traced;
+}
 
 // Reports how a text read: the candidate or SYSTEM's installed text (list == text), or entry `entry` of a list,
 // and gives the values reported; none without a trace.

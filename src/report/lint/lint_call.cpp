@@ -14,6 +14,7 @@
 #include "report/words/escapes.h"
 #include "report/words/result_name.h"
 #include "report/words/words.h"
+#include "shared/trace_read.h"
 #include "text/digit_value.h"
 #include "text/line_scan.h"
 #include "text/text_length.h"
@@ -189,7 +190,8 @@ public:
         if ((use.name || use.version) && family != Family::kSystem) SpaceForDash(family);
         if ((use.name || use.version) && text_.versionValue == 0 && Given(text_.version) && !HasDigit(text_.version.value))
             Version(family);
-        if ((use.requiredName || use.requiredVersion) && Given(text_.requirementPart)) Requirement();
+        // A text has a requirement part when its required version is read from one, not supplied by the rules.
+        if ((use.requiredName || use.requiredVersion) && Given(text_.requiredVersion)) Requirement();
     }
 
 private:
@@ -237,13 +239,14 @@ private:
     // A head that no "-" cut, and whose last word after a space holds digits: "Foo 1.0" for "Foo-1.0".
     void SpaceForDash(Family family) {
         if (Given(text_.version)) return;
-        const TracedField& head = family == Family::kOption ? text_.name : text_.mainPart;
+        const TracedParts parts = PartsOf(text_);
+        const TracedField& head = family == Family::kOption ? text_.name : parts.main;
         if (!Given(head)) return;
         const std::size_t space = head.value.rfind(' ');
         if (space == std::string_view::npos || !HasDigit(head.value.substr(space + 1))) return;
         Finding& found = Add(head.offset + space, Hazard::kSpaceForDash,
                              Word(Hazard::kSpaceForDash, {{"whose", Whose()},
-                                                          {"part", QuotedText(text_.mainPart.value)},
+                                                          {"part", QuotedText(parts.main.value)},
                                                           {"name", QuotedText(text_.name.value)},
                                                           {"version", QuotedText(text_.version.value)}}));
         Note(found, head.offset + space, Fix::kWriteDash);
@@ -281,7 +284,7 @@ private:
     void Version(Family family) {
         if (family == Family::kSystem) {
             if (const auto at = StraySpace(text_.name, text_.version)) {
-                StraySpaceFinding(*at, Hazard::kVersionSpace, text_.mainPart, text_.name, text_.version,
+                StraySpaceFinding(*at, Hazard::kVersionSpace, PartsOf(text_).main, text_.name, text_.version,
                                   text_.versionValue);
                 return;
             }
@@ -293,7 +296,7 @@ private:
         const TracedField& name = text_.requiredName;
         const TracedField& version = text_.requiredVersion;
         if (const auto at = StraySpace(name, version)) {
-            StraySpaceFinding(*at, Hazard::kRequirementSpace, text_.requirementPart, name, version,
+            StraySpaceFinding(*at, Hazard::kRequirementSpace, PartsOf(text_).requirement, name, version,
                               text_.requiredValue);
             return;
         }
