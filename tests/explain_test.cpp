@@ -225,6 +225,37 @@ TEST(ExplainTest, ShowsTheFieldsTheDecidingEntryAndBothHalvesOfTheRule) {
     }
 }
 
+// A nameless entry hides the entries behind it as SplitText counts them, trailing empty ones dropped, and they
+// begin past its ",".
+TEST(ExplainTest, CountsTheEntriesANamelessOneHides) {
+    struct Case {
+        const char* installed;
+        std::size_t hidden;
+        std::size_t hiddenFrom;
+    };
+    const Case cases[] = {
+        {"Bar", 0, 3},
+        {"Bar,", 0, 4},
+        {"Bar,,,", 0, 4},
+        {"Bar,Baz-1", 1, 4},
+        {"Bar,Baz-1,", 1, 4},
+        {"Bar,Baz-1,,", 1, 4},
+        {"Bar,,Baz-1", 2, 4},
+        {"Bar,Baz-1,,Foo-1", 3, 4},
+        {"Baz-1,Bar,Foo-1,Qux-2", 2, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed);
+        CallRecord record;
+        Judge("Foo-1.2", c.installed, "ADD-IN", &record);
+        const TracedDecision* decision = record.decision();
+        ASSERT_NE(decision, nullptr);
+        EXPECT_TRUE(decision->nameless);
+        EXPECT_EQ(decision->hidden, c.hidden);
+        EXPECT_EQ(decision->hiddenFrom, c.hiddenFrom);
+    }
+}
+
 // Lint and explanations word a hazard alike: the same call, the same words, down to the entries hidden.
 struct SharedWordsCase {
     std::string line;         // a batch line: CANDIDATE TAB INSTALLED TAB KIND
