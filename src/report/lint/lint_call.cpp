@@ -187,11 +187,13 @@ public:
         if (use.version) Capped(text_.version, text_.versionValue, Step::kVersionField);
         if (use.requiredVersion) Capped(text_.requiredVersion, text_.requiredValue, Step::kRequiredVersionField);
         if (text_.hasState && use.state) State();
-        if ((use.name || use.version) && family != Family::kSystem) SpaceForDash(family);
+        // SpaceForDash and Requirement are asked only of a text that might show their hazards, as few do.
+        if ((use.name || use.version) && family != Family::kSystem && !Given(text_.version)) SpaceForDash(family);
         if ((use.name || use.version) && text_.versionValue == 0 && Given(text_.version) && !HasDigit(text_.version.value))
             Version(family);
         // A text has a requirement part when its required version is read from one, not supplied by the rules.
-        if ((use.requiredName || use.requiredVersion) && Given(text_.requiredVersion)) Requirement();
+        if ((use.requiredName || use.requiredVersion) && Given(text_.requiredVersion) && MayFlagRequirement())
+            Requirement();
     }
 
 private:
@@ -290,6 +292,11 @@ private:
             }
         }
         WithoutDigit(text_.version, Step::kVersionField, {});
+    }
+
+    // Each hazard of the requirement part has an empty word or a required version that counts 0.
+    bool MayFlagRequirement() const noexcept {
+        return text_.requiredName.value.empty() || text_.requiredVersion.value.empty() || text_.requiredValue == 0;
     }
 
     void Requirement() {
