@@ -1,4 +1,4 @@
-// TellRead: the report of how a text read, with its fields, their places and their digit values; PartsOf, its "&" parts.
+// TellRead: the report of how a text read, its fields, their places and digit values; PartsOf, its "&" parts.
 #pragma once
 
 #include <algorithm>
@@ -64,6 +64,7 @@ inline TracedField FieldOf(std::string_view field, std::string_view text) noexce
     if (field.data() == nullptr || at < begin || at + field.size() > begin + text.size()) return {field};
     return {field, static_cast<std::size_t>(at - begin)};
 }
+
 // Where a field that lies in its text ends, from the start of the text; 0 for one the rules supplied.
 inline std::size_t EndOf(const TracedField& field) noexcept {
     return field.offset == TracedField::kDefault ? 0 : field.offset + field.value.size();
