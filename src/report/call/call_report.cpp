@@ -16,10 +16,10 @@ int CallReport::JudgeTexts(std::string_view candidate, std::string_view installe
 }
 
 void CallReport::Clear() noexcept {
-    kind_.reset();
-    answer_.reset();
-    decision_.reset();
-    none_.reset();
+    kind_.held = false;
+    answer_.held = false;
+    decision_.held = false;
+    none_.held = false;
     hasCandidate_ = false;
     hasInstalled_ = false;
     entriesRead_ = 0;
@@ -27,8 +27,8 @@ void CallReport::Clear() noexcept {
 }
 
 void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexcept {
-    kind_ = TracedKind{keyword, family, mode};
-    Tell(*kind_);
+    kind_.Keep(TracedKind{keyword, family, mode});
+    Tell(kind_.step);
 }
 
 void CallReport::Read(const TracedText& text) noexcept {
@@ -47,17 +47,17 @@ void CallReport::Read(const TracedText& text) noexcept {
 }
 
 void CallReport::Decides(const TracedDecision& decision) noexcept {
-    decision_ = decision;
+    decision_.Keep(decision);
     Tell(decision);
 }
 
 void CallReport::NoneDecides(const TracedNoDecision& none) noexcept {
-    none_ = none;
+    none_.Keep(none);
     Tell(none);
 }
 
 void CallReport::Answer(const TracedAnswer& answer) noexcept {
-    answer_ = answer;
+    answer_.Keep(answer);
     Tell(answer);
 }
 

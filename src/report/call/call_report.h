@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -81,9 +80,20 @@ private:
         rooms_[static_cast<std::uint8_t>(TextRole::kEntry)] = next;
     }
 
+    // A step as its call took it, and a flag that the next call clears: a copy and a store, where an optional
+    // tests its state both to assign and to reset.
     template <class T>
-    static const T* Of(const std::optional<T>& held) noexcept {
-        return held ? &*held : nullptr;
+    struct Held {
+        T step{};
+        bool held = false;
+        void Keep(const T& taken) noexcept {
+            step = taken;
+            held = true;
+        }
+    };
+    template <class T>
+    static const T* Of(const Held<T>& kept) noexcept {
+        return kept.held ? &kept.step : nullptr;
     }
     template <class Step>
     void Tell(const Step& step) noexcept {
@@ -91,10 +101,10 @@ private:
     }
 
     StepReader* reader_;
-    std::optional<TracedKind> kind_;
-    std::optional<TracedAnswer> answer_;
-    std::optional<TracedDecision> decision_;
-    std::optional<TracedNoDecision> none_;
+    Held<TracedKind> kind_;
+    Held<TracedAnswer> answer_;
+    Held<TracedDecision> decision_;
+    Held<TracedNoDecision> none_;
     TracedText candidate_;
     TracedText installed_;
     TracedText entries_[2];  // the last entry read, and the one before it, by turns
