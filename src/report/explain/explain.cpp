@@ -15,8 +15,6 @@
 namespace brimsel::report {
 namespace {
 
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
 // "candidate", "installed" or "entry N": whose fields a line shows.
 std::string LabelOf(const TracedText& text) {
     if (text.role == TextRole::kCandidate) return Word(Step::kCandidateLabel);
@@ -39,14 +37,14 @@ public:
         const std::string label = LabelOf(text);
         std::initializer_list<Value> fields = {
             {"label", label},
-            {"name", QuotedText(text.name.value)},
-            {"version", QuotedText(text.version.value)},
-            {"version-value", Number(text.versionValue)},
-            {"state", QuotedText(text.state.value)},
-            {"on-off", Word(text.isOn ? Step::kOn : Step::kOff)},
-            {"required-name", QuotedText(text.requiredName.value)},
-            {"required-version", QuotedText(text.requiredVersion.value)},
-            {"required-value", Number(text.requiredValue)},
+            Quoted("name", text.name.value),
+            Quoted("version", text.version.value),
+            Number("version-value", text.versionValue),
+            Quoted("state", text.state.value),
+            {"on-off", text.isOn ? Step::kOn : Step::kOff},
+            Quoted("required-name", text.requiredName.value),
+            Quoted("required-version", text.requiredVersion.value),
+            Number("required-value", text.requiredValue),
         };
         out_.push_back(Word(text.hasState ? Step::kFieldsWithState : Step::kFields, fields));
         if (text.versionValue == kDigitValueMax) Capped(label, Step::kVersionField, text.version.value);
@@ -58,7 +56,7 @@ public:
         out_.push_back(Word(Step::kDecides, {{"entry", entry}}));
         if (!decision.nameless) return;
         const std::string from =
-            decision.hidden == 0 ? std::string() : Word(Step::kHiddenFrom, {{"offset", Number(decision.hiddenFrom)}});
+            decision.hidden == 0 ? std::string() : Word(Step::kHiddenFrom, {Number("offset", decision.hiddenFrom)});
         out_.push_back(Word(Step::kNamelessDecides, {{"entry", entry},
                                                      {"text", QuotedText(decision.text)},
                                                      {"hazard", NamelessWords(decision.hidden)},
@@ -78,22 +76,27 @@ public:
         const std::string entry = WhoseWords(TextRole::kEntry, answer.entry);
         const std::string byte =
             answer.rule == Rule::kByteOutside ? ByteShown(static_cast<unsigned char>(answer.text[answer.offset])) : "";
+        // The values point into these, which outlive the list.
+        const std::string whose = WhoseWords(answer.role, answer.entry);
+        const std::string set = SetWords(family_, answer.role);
+        const std::string kind = KindShown(answer.text, answer.nullKind);
+        const std::string keywords = KindKeywords();
         std::initializer_list<Value> values = {
-            {"candidate", Number(answer.candidateValue)},
-            {"held", Number(answer.heldValue)},
-            {"required", Number(answer.requiredValue)},
-            {"held-required", Number(answer.heldRequired)},
+            Number("candidate", answer.candidateValue),
+            Number("held", answer.heldValue),
+            Number("required", answer.requiredValue),
+            Number("held-required", answer.heldRequired),
             {"entry", entry},
-            {"whose", WhoseWords(answer.role, answer.entry)},
+            {"whose", whose},
             {"byte", byte},
-            {"offset", Number(static_cast<std::int64_t>(answer.offset))},
-            {"set", SetWords(family_, answer.role)},
-            {"reason", Word(answer.reason)},
-            {"required-name", QuotedText(answer.requiredName)},
-            {"held-name", QuotedText(answer.heldName)},
-            {"kind", KindShown(answer.text, answer.nullKind)},
-            {"keywords", KindKeywords()},
-            {"mode", Word(answer.mode)},
+            Number("offset", answer.offset),
+            {"set", set},
+            {"reason", answer.reason},
+            Quoted("required-name", answer.requiredName),
+            Quoted("held-name", answer.heldName),
+            {"kind", kind},
+            {"keywords", keywords},
+            {"mode", answer.mode},
         };
         out_.push_back(Word(Step::kRule, {{"rule", Word(answer.rule, values)},
                                            {"requirement", Word(answer.requirement, values)}}));

@@ -39,13 +39,11 @@ bool ReadsLikeOn(std::string_view state) noexcept {
 
 bool Given(const TracedField& field) noexcept { return field.offset != TracedField::kDefault; }
 
-std::string ResultWords(int result) { return std::string(ResultName(result)); }
-
 // What a call that reads the candidate answers, and what the call at hand answers without reading it.
 std::string NotReadWords(const NotRead& notRead) {
-    const std::string why = Word(notRead.rule, {{"mode", Word(notRead.mode)}});
-    return Word(Step::kNotRead,
-                {{"reading", ResultWords(notRead.read)}, {"why", why}, {"result", ResultWords(notRead.result)}});
+    return Word(Step::kNotRead, {{"reading", ResultName(notRead.read)},
+                                 {"why", notRead.rule, {{"mode", notRead.mode}}},
+                                 {"result", ResultName(notRead.result)}});
 }
 
 // A finding of a candidate that the call at hand does not read says both answers.
@@ -62,10 +60,11 @@ void SortByColumn(std::vector<Finding>& findings, std::size_t from) {
                      [](const Finding& a, const Finding& b) { return a.column < b.column; });
 }
 
-// "the candidate", "the installed text" or "installed entry N", as lint names a text.
-std::string LintWhose(TextRole role, std::size_t entry) {
-    if (role == TextRole::kEntry) return Word(Step::kInstalledEntry, {{"n", std::to_string(entry)}});
-    return WhoseWords(role, entry);
+// "the candidate", "the installed text" or "installed entry N", as lint names a text, for {whose}: number is
+// the entry's {n}, which must outlive the value.
+Value LintWhose(TextRole role, const Value& number) noexcept {
+    if (role == TextRole::kEntry) return Value("whose", Step::kInstalledEntry, &number, 1);
+    return Value("whose", role);
 }
 
 FindingText WhereOf(TextRole role) noexcept {
@@ -202,7 +201,7 @@ private:
         return field.offset < text_.text.size() ? text_.text[field.offset] : '\0';
     }
 
-    Finding& Add(std::size_t offset, Hazard hazard, std::string message) {
+    Finding& Add(std::size_t offset, Hazard hazard, std::string&& message) {
         findings_.push_back(Placed(WhereOf(text_.role), text_.role == TextRole::kEntry ? text_.entry : 0,
                                    text_.offset + offset, hazard, std::move(message)));
         return findings_.back();
@@ -216,7 +215,9 @@ private:
     void Capped(const TracedField& field, std::int32_t value, Step which) {
         if (!Given(field) || value != kDigitValueMax) return;
         Add(field.offset, Hazard::kValueCap,
-            Word(Step::kLintField, {{"whose", Whose()}, {"field", Word(which)}, {"hazard", CappedWords(field.value)}}));
+            Word(Step::kLintField,
+                 {Whose(), {"field", which},
+                  {"hazard", Hazard::kValueCap, {Quoted("version", field.value), Number("cap", kDigitValueMax)}}}));
     }
 
     void State() {
@@ -224,16 +225,16 @@ private:
         if (!Given(state)) return;
         if (state.value.empty() && ByteAt(state) == '=') {
             Finding& found = Add(state.offset, Hazard::kRepeatedDelimiter,
-                                 Word(Hazard::kRepeatedDelimiter, {{"whose", Whose()},
-                                                                  {"field", Word(Step::kStateWord)},
-                                                                  {"delimiter", QuotedText("=")},
-                                                                  {"effect", Word(Step::kReadsAsOff)}}));
+                                 Word(Hazard::kRepeatedDelimiter, {Whose(),
+                                                                  {"field", Step::kStateWord},
+                                                                  Quoted("delimiter", "="),
+                                                                  {"effect", Step::kReadsAsOff}}));
             Note(found, state.offset, Fix::kRemoveEquals);
             return;
         }
         if (state.value != "ON" && ReadsLikeOn(state.value)) {
             Finding& found = Add(state.offset, Hazard::kOptionState,
-                                 Word(Hazard::kOptionState, {{"whose", Whose()}, {"state", QuotedText(state.value)}}));
+                                 Word(Hazard::kOptionState, {Whose(), Quoted("state", state.value)}));
             Note(found, state.offset, Fix::kWriteOn);
         }
     }
@@ -247,10 +248,10 @@ private:
         const std::size_t space = head.value.rfind(' ');
         if (space == std::string_view::npos || !HasDigit(head.value.substr(space + 1))) return;
         Finding& found = Add(head.offset + space, Hazard::kSpaceForDash,
-                             Word(Hazard::kSpaceForDash, {{"whose", Whose()},
-                                                          {"part", QuotedText(parts.main.value)},
-                                                          {"name", QuotedText(text_.name.value)},
-                                                          {"version", QuotedText(text_.version.value)}}));
+                             Word(Hazard::kSpaceForDash, {Whose(),
+                                                          Quoted("part", parts.main.value),
+                                                          Quoted("name", text_.name.value),
+                                                          Quoted("version", text_.version.value)}));
         Note(found, head.offset + space, Fix::kWriteDash);
     }
 
@@ -264,20 +265,21 @@ private:
     void StraySpaceFinding(std::size_t at, Hazard hazard, const TracedField& part, const TracedField& name,
                            const TracedField& version, std::int32_t value) {
         Finding& found = Add(at, hazard,
-                             Word(hazard, {{"whose", Whose()},
-                                           {"part", QuotedText(part.value)},
-                                           {"name", QuotedText(name.value)},
-                                           {"version", QuotedText(version.value)},
-                                           {"value", std::to_string(value)}}));
+                             Word(hazard, {Whose(),
+                                           Quoted("part", part.value),
+                                           Quoted("name", name.value),
+                                           Quoted("version", version.value),
+                                           Number("value", value)}));
         Note(found, at, Fix::kRemoveSpace);
     }
 
-    void WithoutDigit(const TracedField& field, Step which, std::string effect) {
+    // effect: the words that follow "counts 0", if any.
+    void WithoutDigit(const TracedField& field, Step which, const std::optional<Step>& effect) {
         Finding& found = Add(field.offset, Hazard::kVersionWithoutDigit,
-                             Word(Hazard::kVersionWithoutDigit, {{"whose", Whose()},
-                                                                 {"field", Word(which)},
-                                                                 {"version", QuotedText(field.value)},
-                                                                 {"effect", std::move(effect)}}));
+                             Word(Hazard::kVersionWithoutDigit, {Whose(),
+                                                                 {"field", which},
+                                                                 Quoted("version", field.value),
+                                                                 effect ? Value("effect", *effect) : Value("effect", "")}));
         Note(found, field.offset, Fix::kWriteDigits);
     }
 
@@ -291,7 +293,7 @@ private:
                 return;
             }
         }
-        WithoutDigit(text_.version, Step::kVersionField, {});
+        WithoutDigit(text_.version, Step::kVersionField, std::nullopt);
     }
 
     // Each hazard of the requirement part has an empty word or a required version that counts 0.
@@ -311,27 +313,23 @@ private:
         if (Given(version) && version.value.empty() && ByteAt(version) == '&') {
             Finding& found = Add(version.offset, Hazard::kRepeatedDelimiter,
                                  Word(Hazard::kRepeatedDelimiter,
-                                      {{"whose", Whose()},
-                                       {"field", Word(Step::kRequirementPart)},
-                                       {"delimiter", QuotedText("&")},
-                                       {"effect", Word(candidate ? Step::kRequirementDropped : Step::kRequirementUnmet)}}));
+                                      {Whose(),
+                                       {"field", Step::kRequirementPart},
+                                       Quoted("delimiter", "&"),
+                                       {"effect", candidate ? Step::kRequirementDropped : Step::kRequirementUnmet}}));
             Note(found, version.offset, Fix::kRemoveAmpersand);
             return;
         }
         if (Given(version) && text_.requiredValue == 0 && !HasDigit(version.value))
             WithoutDigit(version, Step::kRequiredVersionField,
-                         Word(candidate ? Step::kNoRequirementTested : Step::kNoRequirementMet));
+                         candidate ? Step::kNoRequirementTested : Step::kNoRequirementMet);
     }
 
-    // Worded only for a finding: most texts have none.
-    const std::string& Whose() {
-        if (whose_.empty()) whose_ = LintWhose(text_.role, text_.entry);
-        return whose_;
-    }
+    Value Whose() noexcept { return LintWhose(text_.role, entry_.emplace(Number("n", text_.entry))); }
 
     const TracedText& text_;
     std::vector<Finding>& findings_;
-    std::string whose_;
+    std::optional<Value> entry_;  // made only for a finding: most texts have none
 };
 
 // Where a malformed text is mended, and how: the offset in the text and the fix.
@@ -351,12 +349,13 @@ std::optional<std::pair<std::size_t, Fix>> MendOf(const TracedText& text) noexce
     return std::nullopt;
 }
 
-Finding MalformedFinding(const TracedText& text, const std::string& answer) {
+// answer: what the call answers, as {answer}.
+Finding MalformedFinding(const TracedText& text, const Value& answer) {
+    const Value entry = Number("n", text.entry);
     Finding finding = Placed(WhereOf(text.role), text.role == TextRole::kEntry ? text.entry : 0, text.offset,
                              Hazard::kMalformedText,
-                             Word(Hazard::kMalformedText, {{"whose", LintWhose(text.role, text.entry)},
-                                                           {"reason", Word(text.status)},
-                                                           {"answer", answer}}));
+                             Word(Hazard::kMalformedText,
+                                  {LintWhose(text.role, entry), {"reason", text.status}, answer}));
     if (const auto mend = MendOf(text)) {
         finding.noteOffset = text.offset + mend->first;
         finding.note = Word(mend->second);
@@ -364,14 +363,28 @@ Finding MalformedFinding(const TracedText& text, const std::string& answer) {
     return finding;
 }
 
-Finding ByteFinding(const TracedAnswer& refused, Family family, const std::string& answer) {
+Finding ByteFinding(const TracedAnswer& refused, Family family, const Value& answer) {
+    const Value entry = Number("n", 0);
+    const Value familyValue("family", family);
+    const bool list = refused.role == TextRole::kList || refused.role == TextRole::kEntry;
     return Placed(WhereOf(refused.role), 0, refused.offset, Hazard::kByteOutsideSet,
                   Word(Hazard::kByteOutsideSet,
-                       {{"whose", WhoseWords(refused.role, 0)},
+                       {{"whose", refused.role, &entry, 1},
                         {"byte", ByteShown(static_cast<unsigned char>(refused.text[refused.offset]))},
-                        {"set", SetWords(family, refused.role)},
-                        {"answer", answer}}));
+                        list ? Value("set", Step::kListSet, &familyValue, 1) : Value("set", family),
+                        answer}));
 }
+
+// "the call answers RESULT_...", as {answer}.
+struct AnswerWords {
+    explicit AnswerWords(int answered) noexcept
+        : result("result", ResultName(answered)), answer("answer", Step::kCallAnswers, &result, 1) {}
+    AnswerWords(const AnswerWords&) = delete;
+    AnswerWords& operator=(const AnswerWords&) = delete;
+
+    Value result;
+    Value answer;  // points to result
+};
 
 // Reads the entries of a list as the walk reaches them: each one that it went past is linted when the next
 // arrives, so that a list of any length costs one entry; the last one read is left to the call's answer.
@@ -513,14 +526,14 @@ void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const st
     if (answer == nullptr) return;
     std::optional<NotRead> notReading = notRead;
     if (notReading) notReading->read = read;
-    const auto answers = [&] {
-        return notReading ? NotReadWords(*notReading) : Word(Step::kReadingCallAnswers, {{"result", ResultWords(read)}});
-    };
+    const std::string both = notReading ? NotReadWords(*notReading) : std::string();
+    const Value readResult("result", ResultName(read));
+    const Value answers = notReading ? Value("answer", both) : Value("answer", Step::kReadingCallAnswers, &readResult, 1);
     const TracedText* candidate = reading.candidate();
     if (candidate == nullptr) {
-        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers()));
+        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers));
     } else if (candidate->status != ParseStatus::kRead) {
-        findings.push_back(MalformedFinding(*candidate, answers()));
+        findings.push_back(MalformedFinding(*candidate, answers));
     } else {
         TextLint(*candidate, findings).Fields(kind.family, kEveryField);
         if (HasDigit(candidate->version.value))
@@ -528,7 +541,6 @@ void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const st
     }
     if (!notReading || findings.size() == before) return;
     // The call at hand does not read the candidate: each finding says both answers.
-    const std::string both = answers();
     for (std::size_t i = before; i < findings.size(); ++i) SayBothAnswers(findings[i], *notReading, both);
 }
 
@@ -557,21 +569,21 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (entries.failed()) OutOfMemory();
     const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
-    // Worded only for a finding that says it.
-    const auto answers = [result] { return Word(Step::kCallAnswers, {{"result", ResultWords(result)}}); };
+    std::optional<AnswerWords> said;  // made only for a finding that says it
+    const auto answers = [&]() -> const AnswerWords& { return said ? *said : said.emplace(result); };
     const auto stated = [&] { findings.back().callAnswer = result; };
 
     // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
     const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
     if (kind == nullptr) {
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
-        std::string said = answers();
-        if (answer->rule != Rule::kUnknownKind)
-            said = Word(Step::kKindNotLookedAt, {{"why", Word(answer->rule)}, {"result", ResultWords(result)}});
-        findings.push_back(Placed(FindingText::kKind, 0, 0, Hazard::kUnknownKind,
-                                  Word(Hazard::kUnknownKind, {{"kind", KindShown(keyword, call.kind == nullptr)},
-                                                              {"keywords", KindKeywords()},
-                                                              {"answer", said}})));
+        const Value notLookedAt[] = {{"why", answer->rule}, answers().result};
+        findings.push_back(Placed(
+            FindingText::kKind, 0, 0, Hazard::kUnknownKind,
+            Word(Hazard::kUnknownKind,
+                 {call.kind == nullptr ? Value("kind", Step::kNullKind) : Quoted("kind", keyword),
+                  {"keywords", KindKeywords()},
+                  answer->rule != Rule::kUnknownKind ? Value("answer", Step::kKindNotLookedAt, notLookedAt, 2) : answers().answer})));
         stated();
         PlaceInLine(findings, first, spots);
         return;
@@ -587,7 +599,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
             TextLint(*text, findings).Fields(family, use());
             return;
         }
-        findings.push_back(MalformedFinding(*text, answers()));
+        findings.push_back(MalformedFinding(*text, answers().answer));
         stated();
     };
     lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
@@ -597,17 +609,25 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
 
     // The byte that the call refused.
     if (answer->rule == Rule::kByteOutside) {
-        findings.push_back(ByteFinding(*answer, family, answers()));
+        findings.push_back(ByteFinding(*answer, family, answers().answer));
         stated();
     }
 
     // The entry that decided, when it has no name: it hides every entry behind it.
     if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
         const TracedText* entry = report.lastEntry();
+        const Value count = Number("count", decision->hidden);
+        std::string said;
+        AppendWord(said, Step::kInstalledEntry, {Number("n", decision->entry)});
+        said += ' ';
+        AppendQuotedText(said, decision->text);
+        said += ' ';
+        AppendWord(said, Hazard::kNamelessEntry,
+                   {decision->hidden == 0   ? Value("hidden", "")
+                    : decision->hidden == 1 ? Value("hidden", Step::kHidesOne)
+                                            : Value("hidden", Step::kHidesMany, &count, 1)});
         findings.push_back(Placed(FindingText::kInstalled, decision->entry, entry == nullptr ? 0 : entry->offset,
-                                  Hazard::kNamelessEntry,
-                                  LintWhose(TextRole::kEntry, decision->entry) + " " + QuotedText(decision->text) + " " +
-                                      NamelessWords(decision->hidden)));
+                                  Hazard::kNamelessEntry, std::move(said)));
     }
 
     // A candidate that this call did not read, as nothing is installed, is read as a call that reads it.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "report/words/byte_shown.h"
+#include "report/words/decimal.h"
 
 namespace brimsel::report {
 namespace {
@@ -77,20 +78,30 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
     return at;
 }
 
-std::string QuotedText(std::string_view text) {
+void AppendQuotedText(std::string& out, std::string_view text) {
     const bool shortened = text.size() > kQuotedTextMax;
-    std::string quoted = "\"";
-    for (const char c : shortened ? text.substr(0, kQuotedTextHead) : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-            quoted += c;
-            continue;
-        }
-        quoted += "\\x";
-        AppendHexDigits(quoted, byte);
+    const std::string_view shown = shortened ? text.substr(0, kQuotedTextHead) : text;
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(shown[i]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') continue;
+        out.append(shown.data() + run, i - run);
+        out += "\\x";
+        AppendHexDigits(out, byte);
+        run = i + 1;
     }
-    quoted += '"';
-    if (shortened) quoted += "... (" + std::to_string(text.size()) + " bytes)";
+    out.append(shown.data() + run, shown.size() - run);
+    out += '"';
+    if (!shortened) return;
+    out += "... (";
+    AppendDecimal(out, text.size());
+    out += " bytes)";
+}
+
+std::string QuotedText(std::string_view text) {
+    std::string quoted;
+    AppendQuotedText(quoted, text);
     return quoted;
 }
 

@@ -35,5 +35,7 @@ inline constexpr std::size_t kQuotedTextHead = 48;
 // so that the bytes between the quotes decode back to the text; a longer text than kQuotedTextMax
 // as "its first bytes"... (N bytes).
 std::string QuotedText(std::string_view text);
+// The same, appended to out.
+void AppendQuotedText(std::string& out, std::string_view text);
 
 }  // namespace brimsel::report

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "report/words/decimal.h"
 #include "report/words/escapes.h"
 #include "entry/kind_table.h"
 #include "text/digit_value.h"
@@ -32,48 +33,124 @@ constexpr auto kSlots = [] {
     return slots;
 }();
 
-const Message& MessageOf(MessageKey key) noexcept {
-    // messages.h holds the table to one message for every key.
-    return kMessages[kSlots[kTopicStart[static_cast<std::size_t>(key.topic)] + key.id]];
-}
+// messages.h holds the table to one message for every key.
+std::size_t SlotOf(MessageKey key) noexcept { return kSlots[kTopicStart[static_cast<std::size_t>(key.topic)] + key.id]; }
 
-// Each piece of the message in order, the words between its keys and each key's value (or the key as
-// written, when it has none), handed to piece.
-template <class Piece>
-void ForEachPiece(std::string_view words, std::initializer_list<Value> values, Piece piece) {
+const Message& MessageOf(MessageKey key) noexcept { return kMessages[SlotOf(key)]; }
+
+// A message cut at its keys, once, when the program is built: words to copy, or a {key} to fill in.
+struct Piece {
+    std::uint16_t at = 0;  // in the message's words; a key's name, without its braces
+    std::uint16_t size = 0;
+    bool key = false;
+};
+
+// Hands each piece of words to piece, in order; an empty run of words between two keys makes none.
+template <class Take>
+constexpr void CutMessage(std::string_view words, Take take) {
     for (std::size_t i = 0; i < words.size();) {
         const std::size_t open = words.find('{', i);
-        if (open == std::string_view::npos) {
-            piece(words.substr(i));
-            break;
-        }
-        piece(words.substr(i, open - i));
+        const std::size_t runEnd = open == std::string_view::npos ? words.size() : open;
+        if (runEnd > i) take(Piece{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(runEnd - i), false});
+        if (open == std::string_view::npos) break;
         const std::size_t close = words.find('}', open);
-        const std::string_view wanted = words.substr(open + 1, close - open - 1);
-        const Value* found = nullptr;
-        for (const Value& value : values)
-            if (value.key == wanted) found = &value;
-        piece(found != nullptr ? std::string_view(found->value) : words.substr(open, close - open + 1));
+        take(Piece{static_cast<std::uint16_t>(open + 1), static_cast<std::uint16_t>(close - open - 1), true});
         i = close + 1;
+    }
+}
+
+consteval bool EachKeyClosed() {
+    for (const Message& message : kMessages) {
+        const std::string_view words = message.words;
+        for (std::size_t open = words.find('{'); open != std::string_view::npos; open = words.find('{', open + 1)) {
+            const std::size_t close = words.find('}', open);
+            if (close == std::string_view::npos || words.substr(open + 1, close - open - 1).find('{') != std::string_view::npos)
+                return false;
+        }
+        if (words.size() > 0xFFFF) return false;
+    }
+    return true;
+}
+static_assert(EachKeyClosed(), "each {key} of a message is closed, and no message outgrows its pieces' offsets");
+
+constexpr std::size_t kPieceCount = [] {
+    std::size_t count = 0;
+    for (const Message& message : kMessages) CutMessage(message.words, [&count](Piece) { ++count; });
+    return count;
+}();
+
+// Each message's pieces, from kFirstPiece[i] to kFirstPiece[i + 1] for kMessages[i].
+constexpr auto kPieces = [] {
+    std::array<Piece, kPieceCount> pieces{};
+    std::size_t at = 0;
+    for (const Message& message : kMessages) CutMessage(message.words, [&](Piece piece) { pieces[at++] = piece; });
+    return pieces;
+}();
+
+constexpr auto kFirstPiece = [] {
+    std::array<std::uint16_t, std::size(kMessages) + 1> first{};
+    for (std::size_t i = 0; i < std::size(kMessages); ++i) {
+        std::size_t count = 0;
+        CutMessage(kMessages[i].words, [&count](Piece) { ++count; });
+        first[i + 1] = static_cast<std::uint16_t>(first[i] + count);
+    }
+    return first;
+}();
+
+// The bytes of each message's words, to make room for them at once.
+constexpr auto kWordsSize = [] {
+    std::array<std::uint16_t, std::size(kMessages)> size{};
+    for (std::size_t i = 0; i < std::size(kMessages); ++i)
+        CutMessage(kMessages[i].words, [&](Piece piece) { size[i] = static_cast<std::uint16_t>(size[i] + (piece.key ? 0 : piece.size)); });
+    return size;
+}();
+
+void AppendValue(std::string& out, const Value& value) {
+    switch (value.form) {
+        case Value::Form::kText: out += value.text; return;
+        case Value::Form::kQuoted: AppendQuotedText(out, value.text); return;
+        case Value::Form::kNumber: AppendDecimal(out, value.number, value.negative); return;
+        case Value::Form::kMessage: AppendWord(out, value.message, value.inner, value.innerCount); return;
     }
 }
 
 }  // namespace
 
+void AppendWord(std::string& out, MessageKey key, const Value* values, std::size_t count) {
+    const std::size_t slot = SlotOf(key);
+    const char* const words = kMessages[slot].words.data();
+    for (std::size_t p = kFirstPiece[slot]; p < kFirstPiece[slot + 1]; ++p) {
+        const Piece& piece = kPieces[p];
+        if (!piece.key) {
+            out.append(words + piece.at, piece.size);
+            continue;
+        }
+        const std::string_view wanted(words + piece.at, piece.size);
+        const Value* found = nullptr;
+        for (std::size_t v = 0; v < count; ++v)
+            if (values[v].key == wanted) found = &values[v];
+        if (found != nullptr)
+            AppendValue(out, *found);
+        else
+            out.append(words + piece.at - 1, piece.size + 2u);
+    }
+}
+
+void AppendWord(std::string& out, MessageKey key, std::initializer_list<Value> values) {
+    AppendWord(out, key, values.begin(), values.size());
+}
+
 std::string Word(MessageKey key, std::initializer_list<Value> values) {
-    const std::string_view words = MessageOf(key).words;
-    // Measured first, so that a message takes one allocation however many values it holds.
-    std::size_t size = 0;
-    ForEachPiece(words, values, [&size](std::string_view piece) { size += piece.size(); });
     std::string out;
-    out.reserve(size);
-    ForEachPiece(words, values, [&out](std::string_view piece) { out += piece; });
+    // The words between the keys, and room for a few values beside them, so that most messages take one allocation.
+    out.reserve(kWordsSize[SlotOf(key)] + 32 * values.size());
+    AppendWord(out, key, values.begin(), values.size());
     return out;
 }
 
 std::string_view HazardName(Hazard hazard) noexcept { return MessageOf(hazard).name; }
 
-std::string WhoseWords(TextRole role, std::size_t entry) { return Word(role, {{"n", std::to_string(entry)}}); }
+std::string WhoseWords(TextRole role, std::size_t entry) { return Word(role, {Number("n", entry)}); }
 
 std::string KindKeywords() {
     std::string keywords;
@@ -85,19 +162,19 @@ std::string KindKeywords() {
 }
 
 std::string SetWords(Family family, TextRole role) {
-    if (role == TextRole::kList || role == TextRole::kEntry) return Word(Step::kListSet, {{"family", Word(family)}});
+    if (role == TextRole::kList || role == TextRole::kEntry) return Word(Step::kListSet, {{"family", family}});
     return Word(family);
 }
 
 std::string NamelessWords(std::size_t hidden) {
-    std::string hides;
-    if (hidden == 1) hides = Word(Step::kHidesOne);
-    if (hidden > 1) hides = Word(Step::kHidesMany, {{"count", std::to_string(hidden)}});
-    return Word(Hazard::kNamelessEntry, {{"hidden", hides}});
+    const Value count = Number("count", hidden);
+    if (hidden == 0) return Word(Hazard::kNamelessEntry, {{"hidden", ""}});
+    return Word(Hazard::kNamelessEntry,
+                {hidden == 1 ? Value("hidden", Step::kHidesOne) : Value("hidden", Step::kHidesMany, &count, 1)});
 }
 
 std::string CappedWords(std::string_view version) {
-    return Word(Hazard::kValueCap, {{"version", QuotedText(version)}, {"cap", std::to_string(kDigitValueMax)}});
+    return Word(Hazard::kValueCap, {Quoted("version", version), Number("cap", kDigitValueMax)});
 }
 
 std::string KindShown(std::string_view keyword, bool isNull) {
