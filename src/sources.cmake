@@ -13,6 +13,7 @@ set(BRIMSEL_REPORT_SOURCES
   report/catalogue/batch_line.cpp
   report/compare/version_compare.cpp
   report/explain/explain.cpp
+  report/lint/finding_writer.cpp
   report/lint/lint_call.cpp
   report/lint/lint_finding.cpp
   report/lint/lint_history.cpp

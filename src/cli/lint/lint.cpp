@@ -23,16 +23,17 @@ class StreamSink {
 public:
     StreamSink(Output& output, LintTally& tally, report::ReleaseHistory& history, const LintOptions& options,
                const LintNames& names)
-        : output_(output), tally_(tally), history_(history), options_(options), names_(names) {}
+        : output_(output), tally_(tally), history_(history), options_(options), names_(names),
+          writer_(output.Pending(), options.json) {}
 
-    void Start(std::size_t file) noexcept { file_ = file; }
+    void Start(std::size_t file) noexcept { writer_.SetFile(FindingFileName(options_, names_, file)); }
 
-    bool Line(std::vector<report::Finding>& findings, const std::optional<report::MetRelease>& release) {
-        if (release) report::FileRelease(history_, *release, findings, 0);
-        for (const report::Finding& finding : findings) {
-            tally_.Count(finding);
-            AppendFinding(output_.Pending(), options_, names_, file_, finding);
-        }
+    report::FindingWriter& Writer() noexcept { return writer_; }
+
+    bool Line(const std::optional<report::MetRelease>& release) {
+        if (release) report::FileRelease(history_, *release, added_, writer_);
+        writer_.EndLine();
+        tally_.Count(writer_);
         return output_.FlushIfFull();
     }
 
@@ -44,7 +45,8 @@ private:
     report::ReleaseHistory& history_;
     const LintOptions& options_;
     const LintNames& names_;
-    std::size_t file_ = 0;
+    report::FindingWriter writer_;
+    std::vector<report::Finding> added_;  // by the history, reused line after line
 };
 
 // One input on the calling thread alone, from where reading starts.

@@ -32,32 +32,25 @@ struct LintBlock {
 class BlockSink {
 public:
     BlockSink(std::string& text, LintBlock& kept, const LintOptions& options, const LintNames& names, std::size_t file)
-        : text_(text), kept_(kept), options_(options), names_(names), file_(file) {}
+        : kept_(kept), writer_(text, options.json) {
+        writer_.SetFile(FindingFileName(options, names, file));
+    }
 
-    bool Line(std::vector<report::Finding>& findings, const std::optional<report::MetRelease>& release) {
+    report::FindingWriter& Writer() noexcept { return writer_; }
+
+    bool Line(const std::optional<report::MetRelease>& release) {
         // The history's findings stand at the release's column, after the line's own there.
-        std::size_t split = findings.size();
-        if (release) {
-            split = 0;
-            while (split < findings.size() && findings[split].column <= release->column) ++split;
-        }
-        for (std::size_t i = 0; i <= findings.size(); ++i) {
-            if (release && i == split) kept_.releases.push_back(PendingRelease{*release, text_.size()});
-            if (i == findings.size()) break;
-            kept_.tally.Count(findings[i]);
-            AppendFinding(text_, options_, names_, file_, findings[i]);
-        }
+        const std::size_t at = writer_.EndLine(release ? release->column : 0);
+        if (release) kept_.releases.push_back(PendingRelease{*release, at});
+        kept_.tally.Count(writer_);
         return true;
     }
 
     bool Flush() noexcept { return true; }
 
 private:
-    std::string& text_;
     LintBlock& kept_;
-    const LintOptions& options_;
-    const LintNames& names_;
-    std::size_t file_;
+    report::FindingWriter writer_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/io/input_report.h"
@@ -12,6 +13,7 @@
 #include "cli/lint/lint.h"
 #include "report/catalogue/batch_line.h"
 #include "report/lint/lint_call.h"
+#include "report/lint/finding_writer.h"
 #include "report/lint/lint_finding.h"
 
 namespace brimsel::cli {
@@ -31,6 +33,11 @@ struct LintTally {
         found = true;
         if (finding.severity == report::Severity::kError) malformed = true;
     }
+
+    void Count(const report::FindingWriter& writer) noexcept {
+        found = found || writer.found();
+        malformed = malformed || writer.malformed();
+    }
 };
 
 // A finding in the form asked for, on one line of out (two with a note).
@@ -42,25 +49,30 @@ inline void AppendFinding(std::string& out, const LintOptions& options, const Li
         report::AppendPlainFinding(out, names.shown[file], finding);
 }
 
-// Sink: Line(findings, release) takes a line's findings, in the order of their columns, and the release its
-// candidate makes, if any, to be filed in the history in the order of the lines; it returns false once a
-// write failed. Flush() likewise.
+// The file's name as the form asked for names it.
+inline std::string_view FindingFileName(const LintOptions& options, const LintNames& names, std::size_t file) noexcept {
+    return options.json ? names.files[file] : names.shown[file];
+}
+
+// Sink: Writer() is where a line's findings are written, and Line(release) ends the line, with the release its
+// candidate makes, if any, to be filed in the history in the order of the lines; it returns false once a write
+// failed. Flush() likewise.
 template <class Sink>
 class LintLines final : public LineHandler {
 public:
     LintLines(Sink& sink, const LintOptions& options, std::size_t file) : sink_(sink), options_(options), file_(file) {}
 
     bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
-        findings_.clear();
+        report::FindingWriter& writer = sink_.Writer();
         if (options_.kind != nullptr) {
             std::size_t zeroAt = 0;
-            if (!calls_.KindLine(*options_.kind, line, size, number, file_, findings_, release_, zeroAt))
-                findings_.push_back(report::ZeroByteError(number, zeroAt));
-        } else if (const report::LineFault fault = calls_.Line(line, size, tabs, number, file_, findings_, release_);
+            if (!calls_.KindLine(*options_.kind, line, size, number, file_, writer, release_, zeroAt))
+                writer.Write(report::ZeroByteError(number, zeroAt));
+        } else if (const report::LineFault fault = calls_.Line(line, size, tabs, number, file_, writer, release_);
                    fault.why != nullptr) {
-            findings_.push_back(report::Unreadable(number, fault));
+            writer.Write(report::Unreadable(number, fault));
         }
-        return sink_.Line(findings_, release_);
+        return sink_.Line(release_);
     }
 
     bool RefusesBegun(const char* begun, std::size_t size, std::uint64_t number) override {
@@ -82,18 +94,16 @@ public:
     bool OnIdle() override { return sink_.Flush(); }
 
 private:
-    bool One(report::Finding finding) {
-        findings_.clear();
-        findings_.push_back(std::move(finding));
+    bool One(const report::Finding& finding) {
+        sink_.Writer().Write(finding);
         const std::optional<report::MetRelease> none;
-        return sink_.Line(findings_, none);
+        return sink_.Line(none);
     }
 
     Sink& sink_;
     const LintOptions& options_;
     std::size_t file_;
     report::CallLinter calls_;
-    std::vector<report::Finding> findings_;
     std::optional<report::MetRelease> release_;
 };
 

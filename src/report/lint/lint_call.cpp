@@ -39,17 +39,35 @@ bool ReadsLikeOn(std::string_view state) noexcept {
 
 bool Given(const TracedField& field) noexcept { return field.offset != TracedField::kDefault; }
 
-// What a call that reads the candidate answers, and what the call at hand answers without reading it.
-std::string NotReadWords(const NotRead& notRead) {
-    return Word(Step::kNotRead, {{"reading", ResultName(notRead.read)},
-                                 {"why", notRead.rule, {{"mode", notRead.mode}}},
-                                 {"result", ResultName(notRead.result)}});
+// What a call that reads the candidate answers, and what the call at hand answers without reading it, as
+// {answer}.
+struct NotReadWords {
+    explicit NotReadWords(const NotRead& notRead_) noexcept
+        : notRead(notRead_),
+          mode("mode", notRead.mode),
+          values{{"reading", ResultName(notRead.read)}, {"why", notRead.rule, &mode, 1}, {"result", ResultName(notRead.result)}},
+          answer("answer", Step::kNotRead, values, 3) {}
+    NotReadWords(const NotReadWords&) = delete;
+    NotReadWords& operator=(const NotReadWords&) = delete;
+
+    NotRead notRead;
+    Value mode;
+    Value values[3];
+    Value answer;  // points to values, which point to mode
+};
+
+// Whether a finding of a candidate that the call at hand does not read says both answers in its words; each
+// states the call's answer.
+bool SaysBothAnswers(Hazard hazard) noexcept {
+    return hazard != Hazard::kByteOutsideSet && hazard != Hazard::kMalformedText;
 }
 
-// A finding of a candidate that the call at hand does not read says both answers.
-void SayBothAnswers(Finding& finding, const NotRead& notRead, const std::string& both) {
-    if (finding.hazard != Hazard::kByteOutsideSet && finding.hazard != Hazard::kMalformedText)
-        finding.message += "; " + both;
+void SayBothAnswers(Finding& finding, const NotRead& notRead) {
+    if (SaysBothAnswers(finding.hazard)) {
+        const NotReadWords both(notRead);
+        finding.message += "; ";
+        AppendWord(finding.message, Step::kNotRead, both.values, 3);
+    }
     finding.callAnswer = notRead.result;
 }
 
@@ -168,19 +186,72 @@ Use PassedEntryUse(Family family, std::int32_t requiredValue) {
     return use;
 }
 
-Finding Placed(FindingText where, std::size_t entry, std::size_t offset, Hazard hazard, std::string message) {
-    Finding finding(0, 0, hazard, std::move(message));
-    finding.text = where;
-    finding.entry = entry;
-    finding.offset = offset;
-    return finding;
-}
+// A call's findings as they are found, to a sink: each placed in its line's columns and, for a candidate that
+// the call at hand does not read, saying both answers.
+class CallFindings {
+public:
+    CallFindings(FindingSink& sink, const CallSpots& spots) noexcept : sink_(sink), spots_(spots) {}
+
+    // A finding of a text at offset (an entry's in the whole list): its message's words go to the text returned,
+    // then End closes it.
+    std::string& Begin(FindingText where, std::size_t entry, std::size_t offset, Hazard hazard,
+                       std::optional<int> answer = std::nullopt) {
+        spot_ = where == FindingText::kCandidate   ? &spots_.candidate
+                : where == FindingText::kInstalled ? &spots_.installed
+                                                   : &spots_.kind;
+        FoundAt at;
+        at.line = spot_->line;
+        at.column = ColumnOf(*spot_, offset);
+        at.hazard = hazard;
+        at.callAnswer = notRead_ != nullptr ? std::optional<int>(notRead_->result) : answer;
+        at.text = where;
+        at.entry = entry;
+        at.offset = offset;
+        hazard_ = hazard;
+        words_ = &sink_.Begin(at);
+        ++count_;
+        return *words_;
+    }
+
+    void End() { Close(nullptr); }
+
+    // With a note at noteOffset of the same text.
+    void End(std::size_t noteOffset, Fix fix) {
+        const FoundNote note{fix, ColumnOf(*spot_, noteOffset), noteOffset};
+        Close(&note);
+    }
+
+    // From here on, the findings are of a candidate that the call at hand does not read.
+    void SayBothAnswers(const NotReadWords& both) noexcept {
+        both_ = &both;
+        notRead_ = &both.notRead;
+    }
+
+    std::size_t count() const noexcept { return count_; }
+
+private:
+    void Close(const FoundNote* note) {
+        if (both_ != nullptr && SaysBothAnswers(hazard_)) {
+            *words_ += "; ";
+            AppendWord(*words_, Step::kNotRead, both_->values, 3);
+        }
+        sink_.End(note);
+    }
+
+    FindingSink& sink_;
+    const CallSpots& spots_;
+    const TextSpot* spot_ = nullptr;  // of the finding begun
+    std::string* words_ = nullptr;
+    Hazard hazard_ = Hazard::kMalformedText;
+    const NotReadWords* both_ = nullptr;
+    const NotRead* notRead_ = nullptr;
+    std::size_t count_ = 0;
+};
 
 // The hazards of one text that a call read, in the fields that it used.
 class TextLint {
 public:
-    TextLint(const TracedText& text, std::vector<Finding>& findings)
-        : text_(text), findings_(findings) {}
+    TextLint(const TracedText& text, CallFindings& found) noexcept : text_(text), found_(found) {}
 
     void Fields(Family family, const Use& use) {
         if (use.version) Capped(text_.version, text_.versionValue, Step::kVersionField);
@@ -201,41 +272,36 @@ private:
         return field.offset < text_.text.size() ? text_.text[field.offset] : '\0';
     }
 
-    Finding& Add(std::size_t offset, Hazard hazard, std::string&& message) {
-        findings_.push_back(Placed(WhereOf(text_.role), text_.role == TextRole::kEntry ? text_.entry : 0,
-                                   text_.offset + offset, hazard, std::move(message)));
-        return findings_.back();
+    // A finding at offset of the text: its words go to the text returned, then End or Note closes it.
+    std::string& Add(std::size_t offset, Hazard hazard) {
+        return found_.Begin(WhereOf(text_.role), text_.role == TextRole::kEntry ? text_.entry : 0, text_.offset + offset,
+                            hazard);
     }
 
-    void Note(Finding& finding, std::size_t offset, Fix fix) {
-        finding.noteOffset = text_.offset + offset;
-        finding.note = Word(fix);
-    }
+    void Note(std::size_t offset, Fix fix) { found_.End(text_.offset + offset, fix); }
 
     void Capped(const TracedField& field, std::int32_t value, Step which) {
         if (!Given(field) || value != kDigitValueMax) return;
-        Add(field.offset, Hazard::kValueCap,
-            Word(Step::kLintField,
-                 {Whose(), {"field", which},
-                  {"hazard", Hazard::kValueCap, {Quoted("version", field.value), Number("cap", kDigitValueMax)}}}));
+        AppendWord(Add(field.offset, Hazard::kValueCap), Step::kLintField,
+                   {Whose(), {"field", which},
+                    {"hazard", Hazard::kValueCap, {Quoted("version", field.value), Number("cap", kDigitValueMax)}}});
+        found_.End();
     }
 
     void State() {
         const TracedField& state = text_.state;
         if (!Given(state)) return;
         if (state.value.empty() && ByteAt(state) == '=') {
-            Finding& found = Add(state.offset, Hazard::kRepeatedDelimiter,
-                                 Word(Hazard::kRepeatedDelimiter, {Whose(),
+            AppendWord(Add(state.offset, Hazard::kRepeatedDelimiter), Hazard::kRepeatedDelimiter, {Whose(),
                                                                   {"field", Step::kStateWord},
                                                                   Quoted("delimiter", "="),
-                                                                  {"effect", Step::kReadsAsOff}}));
-            Note(found, state.offset, Fix::kRemoveEquals);
+                                                                  {"effect", Step::kReadsAsOff}});
+            Note(state.offset, Fix::kRemoveEquals);
             return;
         }
         if (state.value != "ON" && ReadsLikeOn(state.value)) {
-            Finding& found = Add(state.offset, Hazard::kOptionState,
-                                 Word(Hazard::kOptionState, {Whose(), Quoted("state", state.value)}));
-            Note(found, state.offset, Fix::kWriteOn);
+            AppendWord(Add(state.offset, Hazard::kOptionState), Hazard::kOptionState, {Whose(), Quoted("state", state.value)});
+            Note(state.offset, Fix::kWriteOn);
         }
     }
 
@@ -247,12 +313,11 @@ private:
         if (!Given(head)) return;
         const std::size_t space = head.value.rfind(' ');
         if (space == std::string_view::npos || !HasDigit(head.value.substr(space + 1))) return;
-        Finding& found = Add(head.offset + space, Hazard::kSpaceForDash,
-                             Word(Hazard::kSpaceForDash, {Whose(),
+        AppendWord(Add(head.offset + space, Hazard::kSpaceForDash), Hazard::kSpaceForDash, {Whose(),
                                                           Quoted("part", parts.main.value),
                                                           Quoted("name", text_.name.value),
-                                                          Quoted("version", text_.version.value)}));
-        Note(found, head.offset + space, Fix::kWriteDash);
+                                                          Quoted("version", text_.version.value)});
+        Note(head.offset + space, Fix::kWriteDash);
     }
 
     // A stray space in a part cut at spaces: the empty token it makes, at the place of that space.
@@ -264,23 +329,21 @@ private:
 
     void StraySpaceFinding(std::size_t at, Hazard hazard, const TracedField& part, const TracedField& name,
                            const TracedField& version, std::int32_t value) {
-        Finding& found = Add(at, hazard,
-                             Word(hazard, {Whose(),
+        AppendWord(Add(at, hazard), hazard, {Whose(),
                                            Quoted("part", part.value),
                                            Quoted("name", name.value),
                                            Quoted("version", version.value),
-                                           Number("value", value)}));
-        Note(found, at, Fix::kRemoveSpace);
+                                           Number("value", value)});
+        Note(at, Fix::kRemoveSpace);
     }
 
     // effect: the words that follow "counts 0", if any.
     void WithoutDigit(const TracedField& field, Step which, const std::optional<Step>& effect) {
-        Finding& found = Add(field.offset, Hazard::kVersionWithoutDigit,
-                             Word(Hazard::kVersionWithoutDigit, {Whose(),
+        AppendWord(Add(field.offset, Hazard::kVersionWithoutDigit), Hazard::kVersionWithoutDigit, {Whose(),
                                                                  {"field", which},
                                                                  Quoted("version", field.value),
-                                                                 effect ? Value("effect", *effect) : Value("effect", "")}));
-        Note(found, field.offset, Fix::kWriteDigits);
+                                                                 effect ? Value("effect", *effect) : Value("effect", "")});
+        Note(field.offset, Fix::kWriteDigits);
     }
 
     // A version that counts 0 without a digit: SYSTEM cuts its main part at spaces, so a stray one may empty
@@ -311,13 +374,12 @@ private:
         }
         const bool candidate = text_.role == TextRole::kCandidate;
         if (Given(version) && version.value.empty() && ByteAt(version) == '&') {
-            Finding& found = Add(version.offset, Hazard::kRepeatedDelimiter,
-                                 Word(Hazard::kRepeatedDelimiter,
+            AppendWord(Add(version.offset, Hazard::kRepeatedDelimiter), Hazard::kRepeatedDelimiter,
                                       {Whose(),
                                        {"field", Step::kRequirementPart},
                                        Quoted("delimiter", "&"),
-                                       {"effect", candidate ? Step::kRequirementDropped : Step::kRequirementUnmet}}));
-            Note(found, version.offset, Fix::kRemoveAmpersand);
+                                       {"effect", candidate ? Step::kRequirementDropped : Step::kRequirementUnmet}});
+            Note(version.offset, Fix::kRemoveAmpersand);
             return;
         }
         if (Given(version) && text_.requiredValue == 0 && !HasDigit(version.value))
@@ -328,7 +390,7 @@ private:
     Value Whose() noexcept { return LintWhose(text_.role, entry_.emplace(Number("n", text_.entry))); }
 
     const TracedText& text_;
-    std::vector<Finding>& findings_;
+    CallFindings& found_;
     std::optional<Value> entry_;  // made only for a finding: most texts have none
 };
 
@@ -349,30 +411,30 @@ std::optional<std::pair<std::size_t, Fix>> MendOf(const TracedText& text) noexce
     return std::nullopt;
 }
 
-// answer: what the call answers, as {answer}.
-Finding MalformedFinding(const TracedText& text, const Value& answer) {
+// answer: what the call answers, as {answer}; stated, the answer when the finding states it.
+void MalformedFinding(CallFindings& found, const TracedText& text, const Value& answer, std::optional<int> stated) {
     const Value entry = Number("n", text.entry);
-    Finding finding = Placed(WhereOf(text.role), text.role == TextRole::kEntry ? text.entry : 0, text.offset,
-                             Hazard::kMalformedText,
-                             Word(Hazard::kMalformedText,
-                                  {LintWhose(text.role, entry), {"reason", text.status}, answer}));
-    if (const auto mend = MendOf(text)) {
-        finding.noteOffset = text.offset + mend->first;
-        finding.note = Word(mend->second);
-    }
-    return finding;
+    AppendWord(found.Begin(WhereOf(text.role), text.role == TextRole::kEntry ? text.entry : 0, text.offset,
+                           Hazard::kMalformedText, stated),
+               Hazard::kMalformedText, {LintWhose(text.role, entry), {"reason", text.status}, answer});
+    if (const auto mend = MendOf(text))
+        found.End(text.offset + mend->first, mend->second);
+    else
+        found.End();
 }
 
-Finding ByteFinding(const TracedAnswer& refused, Family family, const Value& answer) {
+void ByteFinding(CallFindings& found, const TracedAnswer& refused, Family family, const Value& answer,
+                 std::optional<int> stated) {
     const Value entry = Number("n", 0);
     const Value familyValue("family", family);
     const bool list = refused.role == TextRole::kList || refused.role == TextRole::kEntry;
-    return Placed(WhereOf(refused.role), 0, refused.offset, Hazard::kByteOutsideSet,
-                  Word(Hazard::kByteOutsideSet,
-                       {{"whose", refused.role, &entry, 1},
-                        {"byte", ByteShown(static_cast<unsigned char>(refused.text[refused.offset]))},
-                        list ? Value("set", Step::kListSet, &familyValue, 1) : Value("set", family),
-                        answer}));
+    AppendWord(found.Begin(WhereOf(refused.role), 0, refused.offset, Hazard::kByteOutsideSet, stated),
+               Hazard::kByteOutsideSet,
+               {{"whose", refused.role, &entry, 1},
+                {"byte", ByteShown(static_cast<unsigned char>(refused.text[refused.offset]))},
+                list ? Value("set", Step::kListSet, &familyValue, 1) : Value("set", family),
+                answer});
+    found.End();
 }
 
 // "the call answers RESULT_...", as {answer}.
@@ -390,7 +452,7 @@ struct AnswerWords {
 // arrives, so that a list of any length costs one entry; the last one read is left to the call's answer.
 class EntryLint final : public StepReader {
 public:
-    explicit EntryLint(std::vector<Finding>& findings) : findings_(findings) {}
+    explicit EntryLint(CallFindings& found) noexcept : found_(found) {}
 
     using StepReader::Step;
     void Step(const TracedKind& kind) noexcept override { family_ = kind.family; }
@@ -412,11 +474,11 @@ private:
     void Take(const TracedText& text) {
         if (text.role == TextRole::kCandidate) requiredValue_ = text.requiredValue;
         if (text.role != TextRole::kEntry) return;
-        if (pending_ != nullptr) TextLint(*pending_, findings_).Fields(family_, PassedEntryUse(family_, requiredValue_));
+        if (pending_ != nullptr) TextLint(*pending_, found_).Fields(family_, PassedEntryUse(family_, requiredValue_));
         pending_ = &text;  // the report keeps it until the next entry has been read
     }
 
-    std::vector<Finding>& findings_;
+    CallFindings& found_;
     Family family_ = Family::kSystem;
     std::int32_t requiredValue_ = 0;
     const TracedText* pending_ = nullptr;
@@ -427,6 +489,36 @@ void MakeRelease(std::optional<MetRelease>& release, Family family, const Traced
                  Place place, const std::optional<NotRead>& notRead) noexcept {
     release.emplace(family, candidate.name.value, candidate.version.value, candidate.versionValue, text, place,
                     Given(candidate.version) ? candidate.version.offset : 0, notRead);
+}
+
+// The candidate as read by a call that reads it: against a stand-in installed text, which every kind reads
+// after the candidate. Its findings state its answer as that of a call that reads the candidate, and then the
+// answer of the call at hand, when one is given, with why it does not read the candidate.
+void ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead, Place place,
+                   FindingSink& findings, const CallSpots& spots, std::optional<MetRelease>& release) {
+    CallFindings found(findings, spots);
+    CallReport reading;
+    // The keyword comes from the library's kind table, whose texts end in a zero.
+    const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
+    const TracedAnswer* answer = reading.answer();
+    if (answer == nullptr) return;
+    std::optional<NotRead> notReading = notRead;
+    std::optional<NotReadWords> both;
+    if (notReading) {
+        notReading->read = read;
+        found.SayBothAnswers(both.emplace(*notReading));
+    }
+    const Value readResult("result", ResultName(read));
+    const Value answers = both ? both->answer : Value("answer", Step::kReadingCallAnswers, &readResult, 1);
+    const TracedText* candidate = reading.candidate();
+    if (candidate == nullptr) {
+        if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, kind.family, answers, std::nullopt);
+    } else if (candidate->status != ParseStatus::kRead) {
+        MalformedFinding(found, *candidate, answers, std::nullopt);
+    } else {
+        TextLint(*candidate, found).Fields(kind.family, kEveryField);
+        if (HasDigit(candidate->version.value)) MakeRelease(release, kind.family, *candidate, text, place, notReading);
+    }
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -443,20 +535,8 @@ std::uint64_t ColumnOf(const TextSpot& spot, std::size_t offset) noexcept {
     return spot.column + (spot.written.empty() ? offset : WrittenOffset(spot.written, offset));
 }
 
-void CallLinter::PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots) {
-    for (std::size_t i = from; i < findings.size(); ++i) {
-        Finding& finding = findings[i];
-        const TextSpot& spot = finding.text == FindingText::kCandidate   ? spots.candidate
-                               : finding.text == FindingText::kInstalled ? spots.installed
-                                                                         : spots.kind;
-        finding.line = spot.line;
-        finding.column = ColumnOf(spot, finding.offset);
-        if (!finding.note.empty()) finding.noteColumn = ColumnOf(spot, finding.noteOffset);
-    }
-}
-
 LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                                std::vector<Finding>& findings, std::optional<MetRelease>& release) {
+                                FindingSink& findings, std::optional<MetRelease>& release) {
     release.reset();
     // Fields are decoded in place; with escapes, the line as written finds the columns.
     const bool escaped = std::memchr(line, '\\', size) != nullptr;
@@ -480,71 +560,37 @@ LineFault CallLinter::BatchLine(char* line, std::size_t size, std::uint64_t numb
             start = tab + 1;
         }
     }
-    const std::size_t before = findings.size();
     Measured(call, CallSpots{TextSpot{number, column[0], as[0]}, TextSpot{number, column[1], as[1]},
                              TextSpot{number, column[2], as[2]}},
              file, findings, release);
-    SortByColumn(findings, before);
     return fault;
 }
 
 void CallLinter::PlainLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab,
-                           std::uint64_t number, std::size_t file, std::vector<Finding>& findings,
+                           std::uint64_t number, std::size_t file, FindingSink& findings,
                            std::optional<MetRelease>& release) {
     BatchCall call;
     CutPlainBatchLine(line, size, firstTab, secondTab, call);
-    const std::size_t before = findings.size();
     Measured(call, CallSpots{TextSpot{number, 1, {}}, TextSpot{number, firstTab + 2, {}}, TextSpot{number, secondTab + 2, {}}},
              file, findings, release);
-    SortByColumn(findings, before);
 }
 
 bool CallLinter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                          std::vector<Finding>& findings, std::optional<MetRelease>& release, std::size_t& zeroAt) {
+                          FindingSink& findings, std::optional<MetRelease>& release, std::size_t& zeroAt) {
     release.reset();
     if (const void* zero = std::memchr(line, '\0', size); zero != nullptr) {
         zeroAt = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
         return false;
     }
     line[size] = '\0';
-    const std::size_t before = findings.size();
-    ReadCandidate(kind, line, std::nullopt, Place{file, number}, findings, release);
     const TextSpot spot{number, 1, {}};
-    PlaceInLine(findings, before, CallSpots{spot, spot, spot});
+    const CallSpots spots{spot, spot, spot};
+    ReadCandidate(kind, line, std::nullopt, Place{file, number}, findings, spots, release);
     if (release) release->column = ColumnOf(spot, release->offset);
-    SortByColumn(findings, before);
     return true;
 }
 
-void CallLinter::ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead,
-                               Place place, std::vector<Finding>& findings, std::optional<MetRelease>& release) {
-    const std::size_t before = findings.size();
-    CallReport reading;
-    // The keyword comes from the library's kind table, whose texts end in a zero.
-    const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
-    const TracedAnswer* answer = reading.answer();
-    if (answer == nullptr) return;
-    std::optional<NotRead> notReading = notRead;
-    if (notReading) notReading->read = read;
-    const std::string both = notReading ? NotReadWords(*notReading) : std::string();
-    const Value readResult("result", ResultName(read));
-    const Value answers = notReading ? Value("answer", both) : Value("answer", Step::kReadingCallAnswers, &readResult, 1);
-    const TracedText* candidate = reading.candidate();
-    if (candidate == nullptr) {
-        if (answer->rule == Rule::kByteOutside) findings.push_back(ByteFinding(*answer, kind.family, answers));
-    } else if (candidate->status != ParseStatus::kRead) {
-        findings.push_back(MalformedFinding(*candidate, answers));
-    } else {
-        TextLint(*candidate, findings).Fields(kind.family, kEveryField);
-        if (HasDigit(candidate->version.value))
-            MakeRelease(release, kind.family, *candidate, text, place, notReading);
-    }
-    if (!notReading || findings.size() == before) return;
-    // The call at hand does not read the candidate: each finding says both answers.
-    for (std::size_t i = before; i < findings.size(); ++i) SayBothAnswers(findings[i], *notReading, both);
-}
-
-void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, FindingSink& findings,
                       std::optional<MetRelease>& release) {
     const auto length = [](const char* text) { return text == nullptr ? std::size_t{0} : TextLength(text); };
     BatchCall measured = call;
@@ -553,11 +599,11 @@ void CallLinter::Call(const BatchCall& call, const CallSpots& spots, std::size_t
     Measured(measured, spots, file, findings, release);
 }
 
-void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::size_t file,
-                          std::vector<Finding>& findings, std::optional<MetRelease>& release) {
+void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::size_t file, FindingSink& findings,
+                          std::optional<MetRelease>& release) {
     release.reset();
-    const std::size_t first = findings.size();
-    EntryLint entries(findings);
+    CallFindings found(findings, spots);
+    EntryLint entries(found);
     CallReport& report = report_;
     report.Attach(&entries);
     const struct Detach {
@@ -571,21 +617,18 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (answer == nullptr) return;
     std::optional<AnswerWords> said;  // made only for a finding that says it
     const auto answers = [&]() -> const AnswerWords& { return said ? *said : said.emplace(result); };
-    const auto stated = [&] { findings.back().callAnswer = result; };
 
     // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
     const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
     if (kind == nullptr) {
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
         const Value notLookedAt[] = {{"why", answer->rule}, answers().result};
-        findings.push_back(Placed(
-            FindingText::kKind, 0, 0, Hazard::kUnknownKind,
-            Word(Hazard::kUnknownKind,
-                 {call.kind == nullptr ? Value("kind", Step::kNullKind) : Quoted("kind", keyword),
-                  {"keywords", KindKeywords()},
-                  answer->rule != Rule::kUnknownKind ? Value("answer", Step::kKindNotLookedAt, notLookedAt, 2) : answers().answer})));
-        stated();
-        PlaceInLine(findings, first, spots);
+        AppendWord(found.Begin(FindingText::kKind, 0, 0, Hazard::kUnknownKind, result), Hazard::kUnknownKind,
+                   {call.kind == nullptr ? Value("kind", Step::kNullKind) : Quoted("kind", keyword),
+                    {"keywords", KindKeywords()},
+                    answer->rule != Rule::kUnknownKind ? Value("answer", Step::kKindNotLookedAt, notLookedAt, 2)
+                                                       : answers().answer});
+        found.End();
         return;
     }
     const Family family = kind->family;
@@ -596,11 +639,10 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     const auto lintText = [&](const TracedText* text, auto use) {
         if (text == nullptr) return;
         if (text->status == ParseStatus::kRead) {
-            TextLint(*text, findings).Fields(family, use());
+            TextLint(*text, found).Fields(family, use());
             return;
         }
-        findings.push_back(MalformedFinding(*text, answers().answer));
-        stated();
+        MalformedFinding(found, *text, answers().answer, result);
     };
     lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
     lintText(report.installed(), [&] { return InstalledUse(report, candidate); });
@@ -608,16 +650,14 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
              [&] { return LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0); });
 
     // The byte that the call refused.
-    if (answer->rule == Rule::kByteOutside) {
-        findings.push_back(ByteFinding(*answer, family, answers().answer));
-        stated();
-    }
+    if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, family, answers().answer, result);
 
     // The entry that decided, when it has no name: it hides every entry behind it.
     if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
         const TracedText* entry = report.lastEntry();
         const Value count = Number("count", decision->hidden);
-        std::string said;
+        std::string& said = found.Begin(FindingText::kInstalled, decision->entry, entry == nullptr ? 0 : entry->offset,
+                                        Hazard::kNamelessEntry);
         AppendWord(said, Step::kInstalledEntry, {Number("n", decision->entry)});
         said += ' ';
         AppendQuotedText(said, decision->text);
@@ -626,57 +666,74 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
                    {decision->hidden == 0   ? Value("hidden", "")
                     : decision->hidden == 1 ? Value("hidden", Step::kHidesOne)
                                             : Value("hidden", Step::kHidesMany, &count, 1)});
-        findings.push_back(Placed(FindingText::kInstalled, decision->entry, entry == nullptr ? 0 : entry->offset,
-                                  Hazard::kNamelessEntry, std::move(said)));
+        found.End();
     }
 
     // A candidate that this call did not read, as nothing is installed, is read as a call that reads it.
     const Place place{file, spots.candidate.line};
     if (candidate == nullptr && answer->rule == Rule::kNothingInstalled) {
-        ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, release);
+        ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, spots,
+                      release);
     } else if (candidateRead && HasDigit(candidate->version.value)) {
         // The candidate's release, for the history of its name; a version without a digit is flagged already.
         MakeRelease(release, family, *candidate, call.candidate, place, std::nullopt);
     }
-    PlaceInLine(findings, first, spots);
     if (release) release->column = ColumnOf(spots.candidate, release->offset);
 }
+
+namespace {
+
+// Files the release, and places the findings that filing it adds, from `before` on, at its version.
+void FileAndPlace(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
+                  std::size_t before) {
+    history.Add(release.kind, release.name, release.version, release.value, release.text, release.place,
+                release.offset, findings);
+    for (std::size_t i = before; i < findings.size(); ++i) {
+        findings[i].line = release.place.line;
+        findings[i].column = release.column;
+        if (release.notRead) SayBothAnswers(findings[i], *release.notRead);
+    }
+}
+
+}  // namespace
 
 void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
                  std::size_t lineFindings) {
     const std::size_t before = findings.size();
-    history.Add(release.kind, release.name, release.version, release.value, release.text, release.place,
-                release.offset, findings);
-    if (findings.size() == before) return;
-    for (std::size_t i = before; i < findings.size(); ++i) {
-        findings[i].line = release.place.line;
-        findings[i].column = release.column;
-    }
-    if (release.notRead) {
-        const std::string both = NotReadWords(*release.notRead);
-        for (std::size_t i = before; i < findings.size(); ++i) SayBothAnswers(findings[i], *release.notRead, both);
-    }
-    SortByColumn(findings, lineFindings);
+    FileAndPlace(history, release, findings, before);
+    if (findings.size() != before) SortByColumn(findings, lineFindings);
+}
+
+void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& added,
+                 FindingWriter& writer) {
+    added.clear();
+    FileAndPlace(history, release, added, 0);
+    for (const Finding& finding : added) writer.Write(finding);
 }
 
 LineFault Linter::BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
                             std::vector<Finding>& findings) {
     const std::size_t before = findings.size();
-    const LineFault fault = calls_.Line(line, size, PlainTabsOf(line, size), number, file, findings, release_);
+    FindingList list(findings);
+    const LineFault fault = calls_.Line(line, size, PlainTabsOf(line, size), number, file, list, release_);
+    SortByColumn(findings, before);
     if (release_) FileRelease(history_, *release_, findings, before);
     return fault;
 }
 
 void Linter::Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings) {
     const std::size_t before = findings.size();
-    calls_.Call(call, spots, file, findings, release_);
+    FindingList list(findings);
+    calls_.Call(call, spots, file, list, release_);
     if (release_) FileRelease(history_, *release_, findings, before);
 }
 
 bool Linter::KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
                       std::vector<Finding>& findings, std::size_t& zeroAt) {
     const std::size_t before = findings.size();
-    if (!calls_.KindLine(kind, line, size, number, file, findings, release_, zeroAt)) return false;
+    FindingList list(findings);
+    if (!calls_.KindLine(kind, line, size, number, file, list, release_, zeroAt)) return false;
+    SortByColumn(findings, before);
     if (release_) FileRelease(history_, *release_, findings, before);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/catalogue/batch_line.h"
+#include "report/lint/finding_writer.h"
 #include "report/lint/lint_finding.h"
 #include "report/lint/lint_history.h"
 #include "report/call/call_report.h"
@@ -73,16 +74,16 @@ public:
     // or the fault that makes it no call. Every answer a finding states is that call's. Read by the full rules,
     // with no look for the plain shape, which the scan for the line's end has made.
     LineFault BatchLine(char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                        std::vector<Finding>& findings, std::optional<MetRelease>& release);
+                        FindingSink& findings, std::optional<MetRelease>& release);
 
     // The same for a line known to hold exactly two tabs, at these offsets, and neither a backslash nor a zero
     // byte, as the scan for its end saw: cut there, and read as it is written.
     void PlainLine(char* line, std::size_t size, std::size_t firstTab, std::size_t secondTab, std::uint64_t number,
-                   std::size_t file, std::vector<Finding>& findings, std::optional<MetRelease>& release);
+                   std::size_t file, FindingSink& findings, std::optional<MetRelease>& release);
 
     // A batch line whose tabs the scan for its end has told: PlainLine for a plain one, else BatchLine.
     LineFault Line(char* line, std::size_t size, const LineTabs& tabs, std::uint64_t number, std::size_t file,
-                   std::vector<Finding>& findings, std::optional<MetRelease>& release) {
+                   FindingSink& findings, std::optional<MetRelease>& release) {
         if (!tabs.plain) return BatchLine(line, size, number, file, findings, release);
         PlainLine(line, size, tabs.first, tabs.second, number, file, findings, release);
         LineFault fault;
@@ -93,25 +94,16 @@ public:
     // A line of one candidate text of a kind (lint --kind), read as a call that reads it reads it; false for a
     // line that holds a zero byte, at zeroAt, where a text would end.
     bool KindLine(const KindEntry& kind, char* line, std::size_t size, std::uint64_t number, std::size_t file,
-                  std::vector<Finding>& findings, std::optional<MetRelease>& release, std::size_t& zeroAt);
+                  FindingSink& findings, std::optional<MetRelease>& release, std::size_t& zeroAt);
 
     // The findings of a call whose texts lie in its line as spots say.
-    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+    void Call(const BatchCall& call, const CallSpots& spots, std::size_t file, FindingSink& findings,
               std::optional<MetRelease>& release);
 
 private:
     // Call over the lengths that the call holds, as ReadBatchLine gives them.
-    void Measured(const BatchCall& call, const CallSpots& spots, std::size_t file, std::vector<Finding>& findings,
+    void Measured(const BatchCall& call, const CallSpots& spots, std::size_t file, FindingSink& findings,
                   std::optional<MetRelease>& release);
-
-    // The candidate as read by a call that reads it: against a stand-in installed text, which every kind
-    // reads after the candidate. Its findings state its answer as that of a call that reads the candidate, and
-    // then the answer of the call at hand, when one is given, with why it does not read the candidate.
-    void ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead, Place place,
-                       std::vector<Finding>& findings, std::optional<MetRelease>& release);
-
-    // Each finding from `from` on placed in its line's columns, from its text and offset.
-    static void PlaceInLine(std::vector<Finding>& findings, std::size_t from, const CallSpots& spots);
 
     std::string written_;
     CallReport report_;  // each line's, kept: a report holds texts that need not be cleared for each
@@ -121,6 +113,10 @@ private:
 // findings, which then stand in the order of their columns.
 void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
                  std::size_t lineFindings);
+// The same for findings written as they are found: those that filing adds, made in added, written after the
+// line's own, which the writer's end of the line then puts in order.
+void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& added,
+                 FindingWriter& writer);
 
 // CallLinter and the release history in one, for lines linted in their order.
 class Linter {

@@ -1,30 +1,36 @@
-// The two forms of a lint finding.
+// The two forms of a lint finding, and its record.
 #include "report/lint/lint_finding.h"
 
-#include <charconv>
-
+#include "report/words/decimal.h"
 #include "report/words/json.h"
 #include "report/words/words.h"
 
 namespace brimsel::report {
 namespace {
 
-// Digits straight into the output: a finding writes its place twice with a note.
-void AppendNumber(std::string& out, std::uint64_t number) {
-    char digits[20];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column) {
     out += file;
     out += ':';
-    AppendNumber(out, line);
+    AppendDecimal(out, line);
     out += ':';
-    AppendNumber(out, column);
+    AppendDecimal(out, column);
 }
 
 }  // namespace
+
+std::string& FindingList::Begin(const FoundAt& at) {
+    Finding& finding = findings_.emplace_back();
+    static_cast<FoundAt&>(finding) = at;
+    return finding.message;
+}
+
+void FindingList::End(const FoundNote* note) {
+    if (note == nullptr) return;
+    Finding& finding = findings_.back();
+    finding.noteColumn = note->column;
+    finding.noteOffset = note->offset;
+    finding.note = FixWords(note->fix);
+}
 
 std::string_view FindingTextName(FindingText text) noexcept {
     switch (text) {
@@ -43,51 +49,69 @@ Finding LineError(std::uint64_t line, std::size_t offset, Hazard hazard, std::st
     return finding;
 }
 
-void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
-    AppendPlace(out, file, finding.line, finding.column);
-    out += finding.severity == Severity::kError ? ": error: " : ": warning: ";
-    out += finding.message;
+void AppendPlainHead(std::string& out, std::string_view file, const FoundAt& at, Severity severity) {
+    AppendPlace(out, file, at.line, at.column);
+    out += severity == Severity::kError ? ": error: " : ": warning: ";
+}
+
+void AppendPlainTail(std::string& out, std::string_view file, const FoundAt& at, std::uint64_t noteColumn,
+                     std::string_view note) {
     out += " [";
-    out += HazardName(finding.hazard);
+    out += HazardName(at.hazard);
     out += "]\n";
-    if (finding.note.empty()) return;
-    AppendPlace(out, file, finding.line, finding.noteColumn);
+    if (note.empty()) return;
+    AppendPlace(out, file, at.line, noteColumn);
     out += ": note: ";
-    out += finding.note;
+    out += note;
     out += '\n';
 }
 
-void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding) {
+void AppendPlainFinding(std::string& out, std::string_view file, const Finding& finding) {
+    AppendPlainHead(out, file, finding, finding.severity);
+    out += finding.message;
+    AppendPlainTail(out, file, finding, finding.noteColumn, finding.note);
+}
+
+void AppendJsonHead(std::string& out, std::string_view file, const FoundAt& at, Severity severity) {
     out += "{\"file\":";
     AppendJsonString(out, file);
     out += ",\"line\":";
-    AppendNumber(out, finding.line);
+    AppendDecimal(out, at.line);
     out += ",\"column\":";
-    AppendNumber(out, finding.column);
-    out += finding.severity == Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
+    AppendDecimal(out, at.column);
+    out += severity == Severity::kError ? ",\"severity\":\"error\"" : ",\"severity\":\"warning\"";
     out += ",\"name\":";
-    AppendJsonString(out, HazardName(finding.hazard));
+    AppendJsonString(out, HazardName(at.hazard));
     out += ",\"role\":";
-    AppendJsonString(out, FindingTextName(finding.text));
+    AppendJsonString(out, FindingTextName(at.text));
     out += ",\"entry\":";
-    if (finding.entry == 0)
+    if (at.entry == 0)
         out += "null";
     else
-        AppendNumber(out, finding.entry);
+        AppendDecimal(out, at.entry);
     out += ",\"offset\":";
-    AppendNumber(out, finding.offset);
+    AppendDecimal(out, at.offset);
     out += ",\"message\":";
-    AppendJsonString(out, finding.message);
-    if (!finding.note.empty()) {
+}
+
+void AppendJsonTail(std::string& out, std::string_view message, std::uint64_t noteColumn, std::size_t noteOffset,
+                    std::string_view note) {
+    AppendJsonString(out, message);
+    if (!note.empty()) {
         out += ",\"note\":{\"column\":";
-        AppendNumber(out, finding.noteColumn);
+        AppendDecimal(out, noteColumn);
         out += ",\"offset\":";
-        AppendNumber(out, finding.noteOffset);
+        AppendDecimal(out, noteOffset);
         out += ",\"message\":";
-        AppendJsonString(out, finding.note);
+        AppendJsonString(out, note);
         out += '}';
     }
     out += "}\n";
+}
+
+void AppendJsonFinding(std::string& out, std::string_view file, const Finding& finding) {
+    AppendJsonHead(out, file, finding, finding.severity);
+    AppendJsonTail(out, finding.message, finding.noteColumn, finding.noteOffset, finding.note);
 }
 
 }  // namespace brimsel::report

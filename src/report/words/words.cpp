@@ -148,6 +148,15 @@ std::string Word(MessageKey key, std::initializer_list<Value> values) {
     return out;
 }
 
+consteval bool NoFixHasKeys() {
+    for (const Message& message : kMessages)
+        if (message.key.topic == MessageKey::Topic::kFix && message.words.find('{') != std::string_view::npos) return false;
+    return true;
+}
+static_assert(NoFixHasKeys(), "a fix-it note's words are written as the table holds them");
+
+std::string_view FixWords(Fix fix) noexcept { return MessageOf(fix).words; }
+
 std::string_view HazardName(Hazard hazard) noexcept { return MessageOf(hazard).name; }
 
 std::string WhoseWords(TextRole role, std::size_t entry) { return Word(role, {Number("n", entry)}); }

@@ -59,6 +59,9 @@ void AppendWord(std::string& out, MessageKey key, const Value* values, std::size
 // The same words as a string of their own.
 std::string Word(MessageKey key, std::initializer_list<Value> values = {});
 
+// A fix-it note's words, which hold no key.
+std::string_view FixWords(Fix fix) noexcept;
+
 // A hazard's name, as lint shows it in brackets.
 std::string_view HazardName(Hazard hazard) noexcept;
 
