@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <utility>
@@ -437,16 +438,27 @@ void ByteFinding(CallFindings& found, const TracedAnswer& refused, Family family
     found.End();
 }
 
-// "the call answers RESULT_...", as {answer}.
-struct AnswerWords {
-    explicit AnswerWords(int answered) noexcept
-        : result("result", ResultName(answered)), answer("answer", Step::kCallAnswers, &result, 1) {}
-    AnswerWords(const AnswerWords&) = delete;
-    AnswerWords& operator=(const AnswerWords&) = delete;
+// Each result a call gives, as {result}, and as {answer}: "the call answers RESULT_...", and "a call that reads
+// it answers RESULT_..."; the last for a result of no name.
+constexpr int kResults[] = {RESULT_APPLY, RESULT_SKIP, RESULT_NOT_APPLICABLE, RESULT_INVALID, 0};
+constexpr Value kResultWords[] = {{"result", ResultName(kResults[0])}, {"result", ResultName(kResults[1])},
+                                  {"result", ResultName(kResults[2])}, {"result", ResultName(kResults[3])},
+                                  {"result", ResultName(kResults[4])}};
+constexpr Value kCallAnswers[] = {
+    {"answer", Step::kCallAnswers, &kResultWords[0], 1}, {"answer", Step::kCallAnswers, &kResultWords[1], 1},
+    {"answer", Step::kCallAnswers, &kResultWords[2], 1}, {"answer", Step::kCallAnswers, &kResultWords[3], 1},
+    {"answer", Step::kCallAnswers, &kResultWords[4], 1}};
+constexpr Value kReadingAnswers[] = {{"answer", Step::kReadingCallAnswers, &kResultWords[0], 1},
+                                     {"answer", Step::kReadingCallAnswers, &kResultWords[1], 1},
+                                     {"answer", Step::kReadingCallAnswers, &kResultWords[2], 1},
+                                     {"answer", Step::kReadingCallAnswers, &kResultWords[3], 1},
+                                     {"answer", Step::kReadingCallAnswers, &kResultWords[4], 1}};
 
-    Value result;
-    Value answer;  // points to result
-};
+constexpr std::size_t ResultIndex(int result) noexcept {
+    std::size_t i = 0;
+    while (i + 1 < std::size(kResults) && kResults[i] != result) ++i;
+    return i;
+}
 
 // Reads the entries of a list as the walk reaches them: each one that it went past is linted when the next
 // arrives, so that a list of any length costs one entry; the last one read is left to the call's answer.
@@ -502,23 +514,27 @@ void ReadCandidate(const KindEntry& kind, const char* text, const std::optional<
     const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
     const TracedAnswer* answer = reading.answer();
     if (answer == nullptr) return;
-    std::optional<NotRead> notReading = notRead;
-    std::optional<NotReadWords> both;
-    if (notReading) {
-        notReading->read = read;
-        found.SayBothAnswers(both.emplace(*notReading));
+    const auto lint = [&](const Value& answers, const std::optional<NotRead>& notReading) {
+        const TracedText* candidate = reading.candidate();
+        if (candidate == nullptr) {
+            if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, kind.family, answers, std::nullopt);
+        } else if (candidate->status != ParseStatus::kRead) {
+            MalformedFinding(found, *candidate, answers, std::nullopt);
+        } else {
+            TextLint(*candidate, found).Fields(kind.family, kEveryField);
+            if (HasDigit(candidate->version.value))
+                MakeRelease(release, kind.family, *candidate, text, place, notReading);
+        }
+    };
+    if (!notRead) {
+        lint(kReadingAnswers[ResultIndex(read)], std::nullopt);
+        return;
     }
-    const Value readResult("result", ResultName(read));
-    const Value answers = both ? both->answer : Value("answer", Step::kReadingCallAnswers, &readResult, 1);
-    const TracedText* candidate = reading.candidate();
-    if (candidate == nullptr) {
-        if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, kind.family, answers, std::nullopt);
-    } else if (candidate->status != ParseStatus::kRead) {
-        MalformedFinding(found, *candidate, answers, std::nullopt);
-    } else {
-        TextLint(*candidate, found).Fields(kind.family, kEveryField);
-        if (HasDigit(candidate->version.value)) MakeRelease(release, kind.family, *candidate, text, place, notReading);
-    }
+    NotRead notReading = *notRead;
+    notReading.read = read;
+    const NotReadWords both(notReading);
+    found.SayBothAnswers(both);
+    lint(both.answer, notReading);
 }
 
 [[noreturn]] void OutOfMemory() {
@@ -615,19 +631,18 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (entries.failed()) OutOfMemory();
     const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
-    std::optional<AnswerWords> said;  // made only for a finding that says it
-    const auto answers = [&]() -> const AnswerWords& { return said ? *said : said.emplace(result); };
+    const Value& answers = kCallAnswers[ResultIndex(result)];
 
     // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
     const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
     if (kind == nullptr) {
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
-        const Value notLookedAt[] = {{"why", answer->rule}, answers().result};
+        const Value notLookedAt[] = {{"why", answer->rule}, kResultWords[ResultIndex(result)]};
         AppendWord(found.Begin(FindingText::kKind, 0, 0, Hazard::kUnknownKind, result), Hazard::kUnknownKind,
                    {call.kind == nullptr ? Value("kind", Step::kNullKind) : Quoted("kind", keyword),
                     {"keywords", KindKeywords()},
                     answer->rule != Rule::kUnknownKind ? Value("answer", Step::kKindNotLookedAt, notLookedAt, 2)
-                                                       : answers().answer});
+                                                       : answers});
         found.End();
         return;
     }
@@ -642,7 +657,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
             TextLint(*text, found).Fields(family, use());
             return;
         }
-        MalformedFinding(found, *text, answers().answer, result);
+        MalformedFinding(found, *text, answers, result);
     };
     lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
     lintText(report.installed(), [&] { return InstalledUse(report, candidate); });
@@ -650,7 +665,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
              [&] { return LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0); });
 
     // The byte that the call refused.
-    if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, family, answers().answer, result);
+    if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, family, answers, result);
 
     // The entry that decided, when it has no name: it hides every entry behind it.
     if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
