@@ -36,7 +36,7 @@ void FindingWriter::Write(const Finding& finding) {
         AppendPlainFinding(out_, file_, finding);
 }
 
-std::size_t FindingWriter::EndLine(std::uint64_t column) {
+std::size_t FindingWriter::EndFindings(std::uint64_t column) {
     bool ordered = true;
     for (std::size_t i = 0; i < line_.size(); ++i) {
         line_[i].size = (i + 1 < line_.size() ? line_[i + 1].at : out_.size()) - line_[i].at;

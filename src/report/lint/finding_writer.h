@@ -28,12 +28,14 @@ public:
 
     // Ends a line: its findings put in the order of their columns, those at one column in the order written.
     // Returns where in out a finding at column would stand after the line's own there.
-    std::size_t EndLine(std::uint64_t column = 0);
+    std::size_t EndLine(std::uint64_t column = 0) { return line_.empty() ? out_.size() : EndFindings(column); }
 
     bool found() const noexcept { return found_; }
     bool malformed() const noexcept { return malformed_; }
 
 private:
+    std::size_t EndFindings(std::uint64_t column);
+
     struct Written {
         std::uint64_t column = 0;
         std::size_t at = 0;  // in out

@@ -1,6 +1,9 @@
 // The two forms of a lint finding, and its record.
 #include "report/lint/lint_finding.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "report/words/decimal.h"
 #include "report/words/json.h"
 #include "report/words/words.h"
@@ -8,12 +11,38 @@
 namespace brimsel::report {
 namespace {
 
-void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column) {
+// Room for ":LINE:COLUMN" and the words after it, gathered so that a place takes one append after the file's name.
+struct PlaceWords {
+    char bytes[96];
+    char* end = bytes;
+
+    void Add(std::string_view words) noexcept {
+        std::memcpy(end, words.data(), words.size());
+        end += words.size();
+    }
+    void Add(std::uint64_t number) noexcept {
+        *end++ = ':';
+        end = std::to_chars(end, bytes + sizeof bytes, number).ptr;
+    }
+    void AppendTo(std::string& out) const { out.append(bytes, static_cast<std::size_t>(end - bytes)); }
+};
+
+// The words that follow a place are a few and of the table: none outgrows the room beside two numbers.
+constexpr std::size_t kAfterPlaceMax = 96 - 2 * 21;
+
+void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column,
+                 std::string_view after) {
     out += file;
-    out += ':';
-    AppendDecimal(out, line);
-    out += ':';
-    AppendDecimal(out, column);
+    PlaceWords words;
+    words.Add(line);
+    words.Add(column);
+    if (after.size() > kAfterPlaceMax) {
+        words.AppendTo(out);
+        out += after;
+        return;
+    }
+    words.Add(after);
+    words.AppendTo(out);
 }
 
 }  // namespace
@@ -50,18 +79,27 @@ Finding LineError(std::uint64_t line, std::size_t offset, Hazard hazard, std::st
 }
 
 void AppendPlainHead(std::string& out, std::string_view file, const FoundAt& at, Severity severity) {
-    AppendPlace(out, file, at.line, at.column);
-    out += severity == Severity::kError ? ": error: " : ": warning: ";
+    AppendPlace(out, file, at.line, at.column, severity == Severity::kError ? ": error: " : ": warning: ");
 }
 
 void AppendPlainTail(std::string& out, std::string_view file, const FoundAt& at, std::uint64_t noteColumn,
                      std::string_view note) {
-    out += " [";
-    out += HazardName(at.hazard);
-    out += "]\n";
+    const std::string_view name = HazardName(at.hazard);
+    char closed[40];
+    if (name.size() + 4 > sizeof closed) {
+        out += " [";
+        out += name;
+        out += "]\n";
+    } else {
+        closed[0] = ' ';
+        closed[1] = '[';
+        std::memcpy(closed + 2, name.data(), name.size());
+        closed[name.size() + 2] = ']';
+        closed[name.size() + 3] = '\n';
+        out.append(closed, name.size() + 4);
+    }
     if (note.empty()) return;
-    AppendPlace(out, file, at.line, noteColumn);
-    out += ": note: ";
+    AppendPlace(out, file, at.line, noteColumn, ": note: ");
     out += note;
     out += '\n';
 }

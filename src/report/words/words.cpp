@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "report/words/decimal.h"
@@ -64,14 +65,15 @@ consteval bool EachKeyClosed() {
         const std::string_view words = message.words;
         for (std::size_t open = words.find('{'); open != std::string_view::npos; open = words.find('{', open + 1)) {
             const std::size_t close = words.find('}', open);
-            if (close == std::string_view::npos || words.substr(open + 1, close - open - 1).find('{') != std::string_view::npos)
+            if (close == std::string_view::npos || close == open + 1 ||
+                words.substr(open + 1, close - open - 1).find('{') != std::string_view::npos)
                 return false;
         }
         if (words.size() > 0xFFFF) return false;
     }
     return true;
 }
-static_assert(EachKeyClosed(), "each {key} of a message is closed, and no message outgrows its pieces' offsets");
+static_assert(EachKeyClosed(), "each {key} of a message is named and closed, and no message outgrows its pieces' offsets");
 
 constexpr std::size_t kPieceCount = [] {
     std::size_t count = 0;
@@ -125,10 +127,14 @@ void AppendWord(std::string& out, MessageKey key, const Value* values, std::size
             out.append(words + piece.at, piece.size);
             continue;
         }
-        const std::string_view wanted(words + piece.at, piece.size);
+        const char* const wanted = words + piece.at;
         const Value* found = nullptr;
-        for (std::size_t v = 0; v < count; ++v)
-            if (values[v].key == wanted) found = &values[v];
+        // The first byte first: most keys of a message differ there, and a call to compare the rest costs more.
+        for (std::size_t v = 0; v < count; ++v) {
+            const std::string_view key = values[v].key;
+            if (key.size() == piece.size && key[0] == wanted[0] && std::memcmp(key.data(), wanted, piece.size) == 0)
+                found = &values[v];
+        }
         if (found != nullptr)
             AppendValue(out, *found);
         else
