@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "report/words/decimal.h"
@@ -107,6 +106,14 @@ constexpr auto kWordsSize = [] {
     return size;
 }();
 
+// Keys are a few bytes long, and most of a message's differ in their first: compared here, not by a call.
+bool SameKey(std::string_view key, const char* wanted, std::size_t size) noexcept {
+    if (key.size() != size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (key[i] != wanted[i]) return false;
+    return true;
+}
+
 void AppendValue(std::string& out, const Value& value) {
     switch (value.form) {
         case Value::Form::kText: out += value.text; return;
@@ -127,14 +134,9 @@ void AppendWord(std::string& out, MessageKey key, const Value* values, std::size
             out.append(words + piece.at, piece.size);
             continue;
         }
-        const char* const wanted = words + piece.at;
         const Value* found = nullptr;
-        // The first byte first: most keys of a message differ there, and a call to compare the rest costs more.
-        for (std::size_t v = 0; v < count; ++v) {
-            const std::string_view key = values[v].key;
-            if (key.size() == piece.size && key[0] == wanted[0] && std::memcmp(key.data(), wanted, piece.size) == 0)
-                found = &values[v];
-        }
+        for (std::size_t v = 0; v < count && found == nullptr; ++v)
+            if (SameKey(values[v].key, words + piece.at, piece.size)) found = &values[v];
         if (found != nullptr)
             AppendValue(out, *found);
         else

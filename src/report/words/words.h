@@ -52,7 +52,7 @@ constexpr Value Number(std::string_view key, N number) noexcept {
 }
 
 // The message's words with each {key} replaced by its value, appended to out; a key without a value stays as
-// written.
+// written, and a key given twice takes the first value.
 void AppendWord(std::string& out, MessageKey key, std::initializer_list<Value> values = {});
 void AppendWord(std::string& out, MessageKey key, const Value* values, std::size_t count);
 
