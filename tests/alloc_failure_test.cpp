@@ -202,7 +202,8 @@ LintRun LintFailing(const std::string& catalogue, long n) {
     return run;
 }
 
-// A line whose findings cannot be kept is never called clean: lint says so and exits 70, or finds all.
+// A line whose findings cannot be kept is never called clean: lint says so and exits 70, or finds all; and
+// it writes no part of a finding.
 TEST(LintAllocationFailure, ALineIsNeverCalledCleanWhenMemoryRunsOut) {
     const std::string catalogue =
         "Foo-1.2&Base 3\tBar-1.0,Foo 1.0,Foo-1.1&Base 99999999999\tADD-IN\nOPTA-1.0=on\t\tOPTION\n"
@@ -221,6 +222,11 @@ TEST(LintAllocationFailure, ALineIsNeverCalledCleanWhenMemoryRunsOut) {
             continue;
         }
         EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+        // What was written before is whole: the first lines of what lint writes in full, none cut short. A
+        // stream that lint wrote nothing to holds the newline that took its buffer.
+        if (run.out == "\n") continue;
+        EXPECT_EQ(whole.out.compare(0, run.out.size(), run.out), 0) << run.out;
+        EXPECT_EQ(run.out.back(), '\n') << run.out;
     }
 }
 

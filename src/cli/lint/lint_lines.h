@@ -63,16 +63,7 @@ public:
     LintLines(Sink& sink, const LintOptions& options, std::size_t file) : sink_(sink), options_(options), file_(file) {}
 
     bool OnLine(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) override {
-        report::FindingWriter& writer = sink_.Writer();
-        if (options_.kind != nullptr) {
-            std::size_t zeroAt = 0;
-            if (!calls_.KindLine(*options_.kind, line, size, number, file_, writer, release_, zeroAt))
-                writer.Write(report::ZeroByteError(number, zeroAt));
-        } else if (const report::LineFault fault = calls_.Line(line, size, tabs, number, file_, writer, release_);
-                   fault.why != nullptr) {
-            writer.Write(report::Unreadable(number, fault));
-        }
-        return sink_.Line(release_);
+        return Whole([&] { return Lint(line, size, number, tabs); });
     }
 
     bool RefusesBegun(const char* begun, std::size_t size, std::uint64_t number) override {
@@ -94,10 +85,41 @@ public:
     bool OnIdle() override { return sink_.Flush(); }
 
 private:
+    bool Lint(char* line, std::size_t size, std::uint64_t number, const LineTabs& tabs) {
+        report::FindingWriter& writer = sink_.Writer();
+        if (options_.kind != nullptr) {
+            std::size_t zeroAt = 0;
+            if (!calls_.KindLine(*options_.kind, line, size, number, file_, writer, release_, zeroAt))
+                writer.Write(report::ZeroByteError(number, zeroAt));
+        } else if (const report::LineFault fault = calls_.Line(line, size, tabs, number, file_, writer, release_);
+                   fault.why != nullptr) {
+            writer.Write(report::Unreadable(number, fault));
+        }
+        return sink_.Line(release_);
+    }
+
     bool One(const report::Finding& finding) {
-        sink_.Writer().Write(finding);
-        const std::optional<report::MetRelease> none;
-        return sink_.Line(none);
+        return Whole([&] {
+            sink_.Writer().Write(finding);
+            const std::optional<report::MetRelease> none;
+            return sink_.Line(none);
+        });
+    }
+
+    // A line's findings written whole, or, when memory runs out on the way, none of them: those written stand
+    // in the order found, not yet in their columns', and the last may be cut short.
+    template <class Write>
+    bool Whole(Write write) {
+#if __cpp_exceptions
+        try {
+            return write();
+        } catch (...) {
+            sink_.Writer().DropLine();
+            throw;
+        }
+#else
+        return write();
+#endif
     }
 
     Sink& sink_;

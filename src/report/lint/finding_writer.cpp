@@ -36,6 +36,11 @@ void FindingWriter::Write(const Finding& finding) {
         AppendPlainFinding(out_, file_, finding);
 }
 
+void FindingWriter::DropLine() noexcept {
+    if (!line_.empty()) out_.resize(line_.front().at);
+    line_.clear();
+}
+
 std::size_t FindingWriter::EndFindings(std::uint64_t column) {
     bool ordered = true;
     for (std::size_t i = 0; i < line_.size(); ++i) {

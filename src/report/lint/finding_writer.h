@@ -30,6 +30,9 @@ public:
     // Returns where in out a finding at column would stand after the line's own there.
     std::size_t EndLine(std::uint64_t column = 0) { return line_.empty() ? out_.size() : EndFindings(column); }
 
+    // Takes back what the line has written, when its findings cannot all be written.
+    void DropLine() noexcept;
+
     bool found() const noexcept { return found_; }
     bool malformed() const noexcept { return malformed_; }
 
