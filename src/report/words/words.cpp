@@ -119,7 +119,15 @@ void AppendValue(std::string& out, const Value& value) {
         case Value::Form::kText: out += value.text; return;
         case Value::Form::kQuoted: AppendQuotedText(out, value.text); return;
         case Value::Form::kNumber: AppendDecimal(out, value.number, value.negative); return;
-        case Value::Form::kMessage: AppendWord(out, value.message, value.inner, value.innerCount); return;
+        case Value::Form::kMessage: {
+            const std::size_t slot = SlotOf(value.message);
+            // Most messages given as values are words alone, with no key to fill in.
+            if (kFirstPiece[slot + 1] - kFirstPiece[slot] == 1 && !kPieces[kFirstPiece[slot]].key)
+                out += kMessages[slot].words;
+            else
+                AppendWord(out, value.message, value.inner, value.innerCount);
+            return;
+        }
     }
 }
 
