@@ -14,6 +14,13 @@ namespace brimsel::cli {
 using namespace brimsel::report;
 namespace {
 
+// A text of many times the piece, longer than any run of bytes escaped at once.
+std::string LongText(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 struct JsonCase {
     std::string text;
     std::string json;
@@ -29,6 +36,8 @@ TEST(AppendJsonStringTest, EscapesWhatJsonNeedsAndKeepsEveryByteInAscii) {
         {"\x7f\x80\xe9\xff", "\"\\u007f\\u0080\\u00e9\\u00ff\""},
         {"x\xc3\xa9y", "\"x\\u00c3\\u00a9y\""},
         {"/<>", "\"/<>\""},
+        {LongText("a\"\x01", 200), "\"" + LongText("a\\\"\\u0001", 200) + "\""},
+        {LongText("plain", 100), "\"" + LongText("plain", 100) + "\""},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE("text [" + c.text + "]");

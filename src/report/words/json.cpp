@@ -1,42 +1,54 @@
 // AppendJsonString: copies runs of plain bytes whole and escapes the rest one by one.
 #include "report/words/json.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
 namespace brimsel::report {
 namespace {
 
-bool IsPlain(unsigned char byte) noexcept { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
-
-void AppendEscape(std::string& out, unsigned char byte) {
-    constexpr char kHex[] = "0123456789abcdef";
-    switch (byte) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '\n': out += "\\n"; return;
-        case '\t': out += "\\t"; return;
-        case '\r': out += "\\r"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        default: break;
-    }
-    const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-    out.append(unicode, sizeof unicode);
-}
+// What each byte becomes: 0 for itself, a letter for a backslash and that letter, 'u' for \u00HH.
+constexpr auto kEscapeOf = [] {
+    std::array<char, 256> escape{};
+    for (std::size_t byte = 0; byte < escape.size(); ++byte)
+        if (byte < 0x20 || byte >= 0x7F) escape[byte] = 'u';
+    escape['"'] = '"';
+    escape['\\'] = '\\';
+    escape['\n'] = 'n';
+    escape['\t'] = 't';
+    escape['\r'] = 'r';
+    escape['\b'] = 'b';
+    escape['\f'] = 'f';
+    return escape;
+}();
 
 }  // namespace
 
 void AppendJsonChars(std::string& out, std::string_view text) {
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (IsPlain(byte)) continue;
-        out.append(text.data() + runStart, i - runStart);
-        AppendEscape(out, byte);
-        runStart = i + 1;
+    constexpr char kHex[] = "0123456789abcdef";
+    // Escaped in pieces on the stack, each appended at once: a message holds a few quotes among plain bytes.
+    char piece[256];
+    constexpr std::size_t kRoom = sizeof piece - 6;  // the longest escape
+    std::size_t at = 0;
+    for (const char c : text) {
+        if (at > kRoom) {
+            out.append(piece, at);
+            at = 0;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        const char escape = kEscapeOf[byte];
+        if (escape == 0) {
+            piece[at++] = c;
+        } else if (escape != 'u') {
+            piece[at++] = '\\';
+            piece[at++] = escape;
+        } else {
+            const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            for (const char u : unicode) piece[at++] = u;
+        }
     }
-    out.append(text.data() + runStart, text.size() - runStart);
+    out.append(piece, at);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
