@@ -1,6 +1,7 @@
 // lint: each hazard found where it lies, named, and the exit status of a run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -232,6 +233,27 @@ TEST(LintTest, PartLayoutIsTheWidthsOfTheDigitRuns) {
          {"3:5 part-layout", "4:5 release-order", "5:5 release-order"},
          {"(73 bytes) has parts 1.2 digits wide", "\"5.6\" counts 56, not above", "(73 bytes) counts 15, not above"}},
     };
+    ExpectFindings(cases);
+}
+
+// A digit where the first release of a name has none changes its layout at any byte of a version, in a version
+// of any length: one case a length, each of its names released with a digit added at one byte.
+TEST(LintTest, PartLayoutSeesADigitAtEachByteOfAVersion) {
+    std::vector<HazardCase> cases;
+    for (std::size_t size = 3; size <= 70; ++size) {
+        HazardCase c{"versions of one size", "", {}, {}};
+        std::uint64_t line = 0;
+        for (std::size_t at = 1; at + 1 < size; ++at) {
+            const std::string name = "N" + std::to_string(at);
+            std::string version = "1" + std::string(size - 2, '.') + "1";
+            c.input += name + "-" + version + "\t\tADD-IN\n";
+            version[at] = '5';
+            c.input += name + "-" + version + "\t\tADD-IN\n";
+            line += 2;
+            c.findings.push_back(std::to_string(line) + ":" + std::to_string(name.size() + 2) + " part-layout");
+        }
+        cases.push_back(std::move(c));
+    }
     ExpectFindings(cases);
 }
 

@@ -1,6 +1,7 @@
 // ReleaseHistory: a release whose value is not above an earlier one's, and parts laid out otherwise.
 #include "report/lint/lint_history.h"
 
+#include <bit>
 #include <cstring>
 
 #include "brimsel.h"
@@ -45,15 +46,48 @@ bool HasLayout(std::string_view version, std::string_view layout) noexcept {
     return same && at == layout.size();
 }
 
-// Bit i set where the version's byte i is a digit, for a version of at most 64 bytes.
-std::uint64_t DigitMask(std::string_view version) noexcept {
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < version.size(); ++i)
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned char>(version[i] - '0') < 10) << i;
-    return mask;
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+
+std::uint64_t Load(const char* at, std::size_t bytes) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
 }
 
-constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15u;
+// Bytes at..at+bytes, bytes <= 8, as a word whose lowest byte is the first on every target, zero above them.
+std::uint64_t LoadLe(const char* at, std::size_t bytes) noexcept {
+    if constexpr (std::endian::native == std::endian::little) return Load(at, bytes);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < bytes; ++i) word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    return word;
+}
+
+// Bit i set where byte i of the word, lowest first, is a digit: each byte's test in its top bit, then gathered.
+std::uint64_t DigitBits(std::uint64_t word) noexcept {
+    constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0Fu;
+    constexpr std::uint64_t kTop = 0x8080808080808080u;
+    const std::uint64_t fromZero = word ^ 0x3030303030303030u;  // a digit's byte is now 0 to 9
+    const std::uint64_t highNibble = ((fromZero >> 4) & kLow) + 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t lowAboveNine = (fromZero & kLow) + 0x7676767676767676u;
+    const std::uint64_t digits = ~(highNibble | lowAboveNine) & kTop;
+    return ((digits >> 7) * 0x0102040810204080u) >> 56;
+}
+
+// Bit i set where the version's byte i is a digit, for a version of at most 64 bytes: eight bytes a step, the
+// last eight (or, below eight, two overlapping halves) loaded where they end, as their bits are the same.
+std::uint64_t DigitMask(std::string_view version) noexcept {
+    const std::size_t size = version.size();
+    const char* const at = version.data();
+    if (size >= 8) {
+        std::uint64_t mask = 0;
+        for (std::size_t from = 0; from + 8 < size; from += 8) mask |= DigitBits(LoadLe(at + from, 8)) << from;
+        return mask | DigitBits(LoadLe(at + size - 8, 8)) << (size - 8);
+    }
+    if (size >= 4) return DigitBits(LoadLe(at, 4) | LoadLe(at + size - 4, 4) << (8 * (size - 4)));
+    if (size == 0) return 0;
+    const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i); };
+    return DigitBits(byte(0) | byte(size / 2) | byte(size - 1));
+}
 
 std::uint64_t Mixed(std::uint64_t hash) noexcept {
     hash ^= hash >> 33;
@@ -61,12 +95,6 @@ std::uint64_t Mixed(std::uint64_t hash) noexcept {
     hash ^= hash >> 33;
     hash *= 0xC4CEB9FE1A85EC53u;
     return hash ^ (hash >> 33);
-}
-
-std::uint64_t Load(const char* at, std::size_t bytes) noexcept {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, bytes);
-    return word;
 }
 
 // A 64-bit hash of a short text, eight bytes a step, inline: a line hashes its name and its version.
