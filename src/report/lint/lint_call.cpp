@@ -497,7 +497,7 @@ private:
     bool failed_ = false;
 };
 
-void MakeRelease(std::optional<MetRelease>& release, Family family, const TracedText& candidate, const char* text,
+void MakeRelease(std::optional<MetRelease>& release, Family family, const TracedText& candidate, std::string_view text,
                  Place place, const std::optional<NotRead>& notRead) noexcept {
     release.emplace(family, candidate.name.value, candidate.version.value, candidate.versionValue, text, place,
                     Given(candidate.version) ? candidate.version.offset : 0, notRead);
@@ -506,12 +506,12 @@ void MakeRelease(std::optional<MetRelease>& release, Family family, const Traced
 // The candidate as read by a call that reads it: against a stand-in installed text, which every kind reads
 // after the candidate. Its findings state its answer as that of a call that reads the candidate, and then the
 // answer of the call at hand, when one is given, with why it does not read the candidate.
-void ReadCandidate(const KindEntry& kind, const char* text, const std::optional<NotRead>& notRead, Place place,
+void ReadCandidate(const KindEntry& kind, std::string_view text, const std::optional<NotRead>& notRead, Place place,
                    FindingSink& findings, const CallSpots& spots, std::optional<MetRelease>& release) {
     CallFindings found(findings, spots);
     CallReport reading;
     // The keyword comes from the library's kind table, whose texts end in a zero.
-    const int read = reading.Judge(text, kStandInInstalled, kind.keyword.data());
+    const int read = reading.Judge(text.data(), kStandInInstalled, kind.keyword.data());
     const TracedAnswer* answer = reading.answer();
     if (answer == nullptr) return;
     const auto lint = [&](const Value& answers, const std::optional<NotRead>& notReading) {
@@ -601,7 +601,7 @@ bool CallLinter::KindLine(const KindEntry& kind, char* line, std::size_t size, s
     line[size] = '\0';
     const TextSpot spot{number, 1, {}};
     const CallSpots spots{spot, spot, spot};
-    ReadCandidate(kind, line, std::nullopt, Place{file, number}, findings, spots, release);
+    ReadCandidate(kind, std::string_view(line, size), std::nullopt, Place{file, number}, findings, spots, release);
     if (release) release->column = ColumnOf(spot, release->offset);
     return true;
 }
@@ -687,11 +687,12 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     // A candidate that this call did not read, as nothing is installed, is read as a call that reads it.
     const Place place{file, spots.candidate.line};
     if (candidate == nullptr && answer->rule == Rule::kNothingInstalled) {
-        ReadCandidate(*kind, call.candidate, NotRead{0, answer->rule, answer->mode, result}, place, findings, spots,
-                      release);
+        ReadCandidate(*kind, std::string_view(call.candidate, call.candidateSize),
+                      NotRead{0, answer->rule, answer->mode, result}, place, findings, spots, release);
     } else if (candidateRead && HasDigit(candidate->version.value)) {
         // The candidate's release, for the history of its name; a version without a digit is flagged already.
-        MakeRelease(release, family, *candidate, call.candidate, place, std::nullopt);
+        MakeRelease(release, family, *candidate, std::string_view(call.candidate, call.candidateSize), place,
+                    std::nullopt);
     }
     if (release) release->column = ColumnOf(spots.candidate, release->offset);
 }

@@ -48,7 +48,7 @@ struct NotRead {
 // lines; its texts point into the line, which must outlive it.
 struct MetRelease {
     // Field by field: a line makes one, where clearing a whole record first costs more than its fields.
-    MetRelease(Family kind_, std::string_view name_, std::string_view version_, std::int32_t value_, const char* text_,
+    MetRelease(Family kind_, std::string_view name_, std::string_view version_, std::int32_t value_, std::string_view text_,
                Place place_, std::size_t offset_, const std::optional<NotRead>& notRead_) noexcept
         : kind(kind_), name(name_), version(version_), value(value_), text(text_), place(place_), offset(offset_),
           notRead(notRead_) {}
@@ -57,7 +57,7 @@ struct MetRelease {
     std::string_view name;
     std::string_view version;
     std::int32_t value = 0;      // the version's DigitValue
-    const char* text = nullptr;  // the candidate whole
+    std::string_view text;       // the candidate whole, a zero after it
     Place place;
     std::size_t offset = 0;      // of the version in the candidate
     std::uint64_t column = 0;    // of that offset in the line

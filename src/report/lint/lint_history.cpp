@@ -196,22 +196,22 @@ bool ReleaseHistory::IsNamed(const NameSlot& slot, char kind, std::string_view n
 }
 
 std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made) {
-    if (4 * (stories_.size() + 1) > 3 * nameSlots_.size()) {
-        std::vector<NameSlot> old(nameSlots_.size() * 2);
-        old.swap(nameSlots_);
-        const std::size_t mask = nameSlots_.size() - 1;
-        for (const NameSlot& kept : old) {
-            if (kept.kind == 0) continue;
-            std::size_t at = static_cast<std::size_t>(stories_[kept.index].hash) & mask;
-            while (nameSlots_[at].kind != 0) at = (at + 1) & mask;
-            nameSlots_[at] = kept;
+    if (4 * (stories_.size() + 1) > 3 * entries_.size()) {
+        std::vector<Entry> old(entries_.size() * 2);
+        old.swap(entries_);
+        const std::size_t mask = entries_.size() - 1;
+        for (const Entry& kept : old) {
+            if (kept.slot.kind == 0) continue;
+            std::size_t at = static_cast<std::size_t>(stories_[kept.slot.index].hash) & mask;
+            while (entries_[at].slot.kind != 0) at = (at + 1) & mask;
+            entries_[at] = kept;
         }
         lastSlot_ = 0;
     }
-    const std::size_t mask = nameSlots_.size() - 1;
+    const std::size_t mask = entries_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-        NameSlot& slot = nameSlots_[at];
+        NameSlot& slot = entries_[at].slot;
         if (slot.kind == 0) {
             slot.kind = kind;
             slot.tag = tag;
@@ -228,7 +228,6 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
                 // A name the rules left unset has no bytes at all, and memcpy takes no null pointer.
                 if (!name.empty()) std::memcpy(slot.name, name.data(), name.size());
             }
-            rooms_.emplace_back();
             stories_.emplace_back().hash = hash;
             made = true;
             return at;
@@ -237,20 +236,20 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
     }
 }
 
-void ReleaseHistory::KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value, const char* text,
+void ReleaseHistory::KeepHighest(Entry& entry, std::string_view version, std::int32_t value, std::string_view text,
                                  Place place, std::size_t offset) {
-    slot.highestValue = value;
-    HighestRoom& room = rooms_[slot.index];
+    entry.slot.highestValue = value;
+    HighestRoom& room = entry.room;
     room.place = place;
-    const std::size_t size = std::strlen(text);
+    const std::size_t size = text.size();
     // The version is where the call read it, in the text, but for a version the rules supply.
-    const bool inText = offset <= size && version.size() <= size - offset && version.data() == text + offset;
+    const bool inText = offset <= size && version.size() <= size - offset && version.data() == text.data() + offset;
     const std::size_t versionAt = inText ? offset : size + 1;
     const std::size_t bytes = size + 1 + (inText ? 0 : version.size());
     char* to = room.text;
     room.apart = bytes > kTextRoom;
     if (room.apart) {
-        NameStory& story = stories_[slot.index];
+        NameStory& story = stories_[entry.slot.index];
         if (story.text.size() < bytes) story.text.resize(bytes);
         to = story.text.data();
         story.versionAt = versionAt;
@@ -259,19 +258,19 @@ void ReleaseHistory::KeepHighest(NameSlot& slot, std::string_view version, std::
         room.versionAt = static_cast<std::uint8_t>(versionAt);
         room.versionSize = static_cast<std::uint8_t>(version.size());
     }
-    std::memcpy(to, text, size + 1);
+    if (size != 0) std::memcpy(to, text.data(), size);
+    to[size] = '\0';
     if (!inText) std::memcpy(to + versionAt, version.data(), version.size());
 }
 
-const char* ReleaseHistory::HighestText(const NameSlot& slot) const noexcept {
-    const HighestRoom& room = rooms_[slot.index];
-    return room.apart ? stories_[slot.index].text.data() : room.text;
+const char* ReleaseHistory::HighestText(const Entry& entry) const noexcept {
+    return entry.room.apart ? stories_[entry.slot.index].text.data() : entry.room.text;
 }
 
-std::string_view ReleaseHistory::HighestVersion(const NameSlot& slot) const noexcept {
-    const HighestRoom& room = rooms_[slot.index];
+std::string_view ReleaseHistory::HighestVersion(const Entry& entry) const noexcept {
+    const HighestRoom& room = entry.room;
     if (!room.apart) return {room.text + room.versionAt, room.versionSize};
-    const NameStory& story = stories_[slot.index];
+    const NameStory& story = stories_[entry.slot.index];
     return {story.text.data() + story.versionAt, story.versionSize};
 }
 
@@ -308,25 +307,32 @@ Finding AtVersion(Place place, std::size_t offset, Hazard hazard, std::string me
 }  // namespace
 
 void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, std::int32_t value,
-                         const char* text, Place place, std::size_t offset, std::vector<Finding>& findings) {
+                         std::string_view text, Place place, std::size_t offset, std::vector<Finding>& findings) {
     const char digit = static_cast<char>('0' + static_cast<int>(kind));
-    const std::uint64_t keyHash = HashText(name, static_cast<std::uint64_t>(digit));
-    const std::uint64_t release = keyHash * kGolden ^ HashText(version, 0);
+    // Catalogues list their names in an order that repeats: the name that came after the line before's last
+    // time is tried first, and only another name is looked up by its hash.
+    std::size_t at = 0;
+    bool named = false;
+    if (lastSlot_ != 0) {
+        at = entries_[lastSlot_ - 1].slot.next & (entries_.size() - 1);
+        named = IsNamed(entries_[at].slot, digit, name);
+    }
     bool made = false;
-    const std::size_t at = HistoryOf(digit, name, keyHash, made);
-    NameSlot& history = nameSlots_[at];
-    // Catalogues list their names in an order that repeats: the name that came after this one last time is
-    // fetched while the next line is read.
-    if (lastSlot_ != 0) nameSlots_[lastSlot_ - 1].next = static_cast<std::uint32_t>(at);
+    if (!named) at = HistoryOf(digit, name, HashText(name, static_cast<std::uint64_t>(digit)), made);
+    Entry& history = entries_[at];
+    if (lastSlot_ != 0) entries_[lastSlot_ - 1].slot.next = static_cast<std::uint32_t>(at);
     lastSlot_ = at + 1;
 #if defined(__GNUC__)
-    __builtin_prefetch(&nameSlots_[history.next & (nameSlots_.size() - 1)]);
+    const Entry& following = entries_[history.slot.next & (entries_.size() - 1)];
+    __builtin_prefetch(&following.slot);
+    __builtin_prefetch(&following.room, 1);
 #endif
+    const std::uint64_t release = (history.slot.index + std::uint64_t{1}) * kGolden ^ HashText(version, 0);
     if (made) {
         unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
-        if (version.size() <= 64) history.firstDigits = DigitMask(version);
-        NameStory& story = stories_[history.index];
+        if (version.size() <= 64) history.slot.firstDigits = DigitMask(version);
+        NameStory& story = stories_[history.slot.index];
         story.firstVersion = version;
         story.firstPlace = place;
         LayoutOf(version, story.firstLayout);
@@ -334,7 +340,7 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
     }
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
-    if (value > history.highestValue) {
+    if (value > history.slot.highestValue) {
         unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
     } else {
@@ -346,12 +352,12 @@ void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view ve
                                                                 {"version", QuotedText(version)},
                                                                 {"value", std::to_string(value)},
                                                                 {"earlier", QuotedText(HighestVersion(history))},
-                                                                {"earlier-value", std::to_string(history.highestValue)},
-                                                                {"where", Where(rooms_[history.index].place)},
-                                                                {"consequence", Consequence(kind, text, HighestText(history))}})));
+                                                                {"earlier-value", std::to_string(history.slot.highestValue)},
+                                                                {"where", Where(history.room.place)},
+                                                                {"consequence", Consequence(kind, text.data(), HighestText(history))}})));
     }
-    if (version.size() <= 64 && DigitMask(version) == history.firstDigits) return;
-    const NameStory& story = stories_[history.index];
+    if (version.size() <= 64 && DigitMask(version) == history.slot.firstDigits) return;
+    const NameStory& story = stories_[history.slot.index];
     if (HasLayout(version, story.firstLayout)) return;
     LayoutOf(version, layout_);
     findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,

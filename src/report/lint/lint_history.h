@@ -24,11 +24,11 @@ public:
     // files names the inputs by index, for the messages that point to an earlier line.
     explicit ReleaseHistory(const std::vector<std::string>& files) : files_(files) {}
 
-    // A candidate's version, met at place (the version at offset of the candidate, which is text whole); a
-    // version met before for the same kind and name is the same release and adds nothing. What a release out
-    // of order means is what the library answers for it over the earlier one, in both modes.
+    // A candidate's version, met at place (the version at offset of the candidate, which is text whole, with a
+    // zero after it); a version met before for the same kind and name is the same release and adds nothing.
+    // What a release out of order means is what the library answers for it over the earlier one, in both modes.
     // value is the version's DigitValue, as the call read it.
-    void Add(Family kind, std::string_view name, std::string_view version, std::int32_t value, const char* text,
+    void Add(Family kind, std::string_view name, std::string_view version, std::int32_t value, std::string_view text,
              Place place, std::size_t offset, std::vector<Finding>& findings);
 
 private:
@@ -40,8 +40,8 @@ private:
     struct alignas(64) NameSlot {
         std::uint64_t firstDigits = 0;  // bit i for a digit at the first version's byte i, 0 past 64 bytes
         std::int32_t highestValue = 0;  // of the first release of the highest value
-        std::uint32_t index = 0;        // into rooms_ and stories_
-        std::uint32_t next = 0;         // the slot of the name that came after this one last
+        std::uint32_t index = 0;        // into stories_
+        std::uint32_t next = 0;         // the entry of the name that came after this one last
         std::uint32_t tag = 0;          // the upper half of the hash of the kind's digit and the name
         char kind = 0;                  // the digit; 0 marks a free slot
         std::uint8_t nameSize = 0;      // kNameApart for a name in longNames_, whose offset is in name
@@ -59,6 +59,12 @@ private:
     };
     static_assert(sizeof(HighestRoom) == 64);
 
+    // A name's slot and its highest release side by side, as a line reads the one and writes the other.
+    struct Entry {
+        NameSlot slot;
+        HighestRoom room;
+    };
+
     // What only a finding, or a table that grows, reads.
     struct NameStory {
         std::uint64_t hash = 0;  // of the kind's digit and the name
@@ -70,25 +76,24 @@ private:
         std::size_t versionSize = 0;
     };
 
-    // The place in nameSlots_ of the kind's name, whose key has this hash, made when there is none.
+    // The place in entries_ of the kind's name, whose key has this hash, made when there is none.
     std::size_t HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
     bool IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept;
     // A rising catalogue replaces the highest release on every line.
-    void KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value, const char* text, Place place,
+    void KeepHighest(Entry& entry, std::string_view version, std::int32_t value, std::string_view text, Place place,
                      std::size_t offset);
-    const char* HighestText(const NameSlot& slot) const noexcept;
-    std::string_view HighestVersion(const NameSlot& slot) const noexcept;
+    const char* HighestText(const Entry& entry) const noexcept;
+    std::string_view HighestVersion(const Entry& entry) const noexcept;
 
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
     // Open addressing over the names by the hash of their keys, at most three quarters full, no node to
-    // allocate; a slot holds what a rising line reads, so a line waits for no other memory of the history.
-    std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(1 << 10);
-    std::vector<HighestRoom> rooms_;
+    // allocate; an entry holds what a rising line reads and writes, so a line waits for no other memory.
+    std::vector<Entry> entries_ = std::vector<Entry>(1 << 10);
     std::vector<NameStory> stories_;
     std::string longNames_;  // the names too long for their slots, each after its size in 8 bytes
-    std::size_t lastSlot_ = 0;  // of the line before, plus one; 0 when the table has moved since
+    std::size_t lastSlot_ = 0;  // the entry of the line before, plus one; 0 when the table has moved since
     // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
     // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
     class HashSet {
