@@ -75,7 +75,7 @@ std::uint64_t DigitBits(std::uint64_t word) noexcept {
 
 // Bit i set where the version's byte i is a digit, for a version of at most 64 bytes: eight bytes a step, the
 // last eight (or, below eight, two overlapping halves) loaded where they end, as their bits are the same.
-std::uint64_t DigitMask(std::string_view version) noexcept {
+[[gnu::always_inline]] inline std::uint64_t DigitMask(std::string_view version) noexcept {
     const std::size_t size = version.size();
     const char* const at = version.data();
     if (size >= 8) {
@@ -98,7 +98,7 @@ std::uint64_t Mixed(std::uint64_t hash) noexcept {
 }
 
 // A 64-bit hash of a short text, eight bytes a step, inline: a line hashes its name and its version.
-std::uint64_t HashText(std::string_view text, std::uint64_t seed) noexcept {
+[[gnu::always_inline]] inline std::uint64_t HashText(std::string_view text, std::uint64_t seed) noexcept {
     const std::size_t size = text.size();
     std::uint64_t hash = seed ^ (size * kGolden);
     std::size_t at = 0;
@@ -184,7 +184,7 @@ void ReleaseHistory::ReleaseLog::FileInto(HashSet& seen) {
     at_ = blocks_.empty() ? kBlock : 0;
 }
 
-bool ReleaseHistory::IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept {
+[[gnu::always_inline]] inline bool ReleaseHistory::IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept {
     if (slot.kind != kind) return false;
     if (name.size() <= kNameRoom) return slot.nameSize == name.size() && SameShortText(slot.name, name.data(), name.size());
     if (slot.nameSize != kNameApart) return false;
@@ -236,8 +236,8 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
     }
 }
 
-void ReleaseHistory::KeepHighest(Entry& entry, std::string_view version, std::int32_t value, std::string_view text,
-                                 Place place, std::size_t offset) {
+[[gnu::always_inline]] inline void ReleaseHistory::KeepHighest(Entry& entry, std::string_view version, std::int32_t value,
+                                                               std::string_view text, Place place, std::size_t offset) {
     entry.slot.highestValue = value;
     HighestRoom& room = entry.room;
     room.place = place;
