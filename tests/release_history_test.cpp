@@ -71,7 +71,7 @@ std::vector<Said> Found(const std::vector<Met>& releases) {
         const std::string text = met.name + "-" + met.version;
         const std::string_view version = std::string_view(text).substr(met.name.size() + 1);
         findings.clear();
-        history.Add(met.kind, met.name, version, DigitValue(version), text, Place{0, i + 1}, met.name.size() + 1,
+        history.Add(Release{met.kind, met.name, version, DigitValue(version), text, Place{0, i + 1}, met.name.size() + 1},
                     findings);
         for (const Finding& finding : findings) {
             const std::size_t where = finding.message.find(" in:");

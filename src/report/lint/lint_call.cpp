@@ -702,8 +702,7 @@ namespace {
 // Files the release, and places the findings that filing it adds, from `before` on, at its version.
 void FileAndPlace(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
                   std::size_t before) {
-    history.Add(release.kind, release.name, release.version, release.value, release.text, release.place,
-                release.offset, findings);
+    history.Add(release, findings);
     for (std::size_t i = before; i < findings.size(); ++i) {
         findings[i].line = release.place.line;
         findings[i].column = release.column;

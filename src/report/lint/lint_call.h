@@ -45,22 +45,14 @@ struct NotRead {
 };
 
 // A candidate's release as a line's call read it, to be filed in the release history in the order of the
-// lines; its texts point into the line, which must outlive it.
-struct MetRelease {
+// lines, with where it stands in its line.
+struct MetRelease : Release {
     // Field by field: a line makes one, where clearing a whole record first costs more than its fields.
     MetRelease(Family kind_, std::string_view name_, std::string_view version_, std::int32_t value_, std::string_view text_,
                Place place_, std::size_t offset_, const std::optional<NotRead>& notRead_) noexcept
-        : kind(kind_), name(name_), version(version_), value(value_), text(text_), place(place_), offset(offset_),
-          notRead(notRead_) {}
+        : Release{kind_, name_, version_, value_, text_, place_, offset_}, notRead(notRead_) {}
 
-    Family kind = Family::kSystem;
-    std::string_view name;
-    std::string_view version;
-    std::int32_t value = 0;      // the version's DigitValue
-    std::string_view text;       // the candidate whole, a zero after it
-    Place place;
-    std::size_t offset = 0;      // of the version in the candidate
-    std::uint64_t column = 0;    // of that offset in the line
+    std::uint64_t column = 0;  // of the version in the line
     // When the call at hand does not read the candidate: what it answers, and why.
     std::optional<NotRead> notRead;
 };

@@ -306,8 +306,8 @@ Finding AtVersion(Place place, std::size_t offset, Hazard hazard, std::string me
 
 }  // namespace
 
-void ReleaseHistory::Add(Family kind, std::string_view name, std::string_view version, std::int32_t value,
-                         std::string_view text, Place place, std::size_t offset, std::vector<Finding>& findings) {
+void ReleaseHistory::Add(const Release& met, std::vector<Finding>& findings) {
+    const auto& [kind, name, version, value, text, place, offset] = met;
     const char digit = static_cast<char>('0' + static_cast<int>(kind));
     // Catalogues list their names in an order that repeats: the name that came after the line before's last
     // time is tried first, and only another name is looked up by its hash.

@@ -19,17 +19,26 @@ struct Place {
     std::uint64_t line = 0;
 };
 
+// A candidate's release as a line's call read it: its texts point into the line, which must outlive it.
+struct Release {
+    Family kind = Family::kSystem;
+    std::string_view name;
+    std::string_view version;
+    std::int32_t value = 0;  // the version's DigitValue
+    std::string_view text;   // the candidate whole, a zero after it
+    Place place;
+    std::size_t offset = 0;  // of the version in the candidate
+};
+
 class ReleaseHistory {
 public:
     // files names the inputs by index, for the messages that point to an earlier line.
     explicit ReleaseHistory(const std::vector<std::string>& files) : files_(files) {}
 
-    // A candidate's version, met at place (the version at offset of the candidate, which is text whole, with a
-    // zero after it); a version met before for the same kind and name is the same release and adds nothing.
-    // What a release out of order means is what the library answers for it over the earlier one, in both modes.
-    // value is the version's DigitValue, as the call read it.
-    void Add(Family kind, std::string_view name, std::string_view version, std::int32_t value, std::string_view text,
-             Place place, std::size_t offset, std::vector<Finding>& findings);
+    // A candidate's version, met at its place; a version met before for the same kind and name is the same
+    // release and adds nothing. What a release out of order means is what the library answers for it over the
+    // earlier one, in both modes.
+    void Add(const Release& release, std::vector<Finding>& findings);
 
 private:
     static constexpr std::size_t kNameRoom = 38;
