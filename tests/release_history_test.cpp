@@ -133,6 +133,20 @@ std::vector<Order> Orders() {
         for (std::size_t n = 0; n < 2000; ++n)
             back.push_back({Family::kAddin, "B" + std::to_string((n * (round + 1)) % 2000), AnyVersion(random)});
     orders.push_back({"names back after many others, in another order each round", back});
+    // A rising run longer than a block of the log of releases not yet filed, then a round of its releases again,
+    // old and new, and of falls.
+    const auto rising = [](std::size_t n, std::size_t round) {
+        return Met{static_cast<Family>(n % 3), "P" + std::to_string(n), std::to_string(round + 1) + "." + std::to_string(n % 7)};
+    };
+    std::vector<Met> longRun;
+    for (std::size_t round = 0; round < 700; ++round)
+        for (std::size_t n = 0; n < 100; ++n) longRun.push_back(rising(n, round));
+    for (std::size_t n = 0; n < 100; ++n) {
+        const std::size_t round = random() % 700;
+        longRun.push_back(rising(n, round));
+        longRun.push_back({static_cast<Family>(n % 3), "P" + std::to_string(n), std::to_string(round) + ".9"});
+    }
+    orders.push_back({"a rising run longer than a block, then its releases again", longRun});
     return orders;
 }
 

@@ -174,7 +174,7 @@ void ReleaseHistory::ReleaseLog::NewBlock() {
     at_ = 0;
 }
 
-void ReleaseHistory::ReleaseLog::FileInto(HashSet& seen) {
+void ReleaseHistory::ReleaseLog::FileAll(HashSet& seen) {
     for (std::size_t block = 0; block < blocks_.size(); ++block) {
         const std::size_t size = block + 1 == blocks_.size() ? at_ : kBlock;
         for (std::size_t i = 0; i < size; ++i) seen.Insert(blocks_[block][i]);

@@ -123,12 +123,15 @@ private:
             if (at_ == kBlock) NewBlock();
             blocks_.back()[at_++] = hash;
         }
-        // Files each release in seen, and empties the log.
-        void FileInto(HashSet& seen);
+        // Files each release in seen, and empties the log; a catalogue that falls often finds it empty.
+        void FileInto(HashSet& seen) {
+            if (blocks_.size() > 1 || (!blocks_.empty() && at_ != 0)) FileAll(seen);
+        }
 
     private:
         static constexpr std::size_t kBlock = std::size_t{1} << 16;
         void NewBlock();
+        void FileAll(HashSet& seen);
         std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
         std::size_t at_ = kBlock;  // in the last block
     };
