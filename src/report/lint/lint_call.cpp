@@ -699,11 +699,9 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
 
 namespace {
 
-// Files the release, and places the findings that filing it adds, from `before` on, at its version.
-void FileAndPlace(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
-                  std::size_t before) {
-    history.Add(release, findings);
-    for (std::size_t i = before; i < findings.size(); ++i) {
+// The findings from `added` on, which filing the release added, placed at its version.
+void PlaceAt(const MetRelease& release, std::vector<Finding>& findings, std::size_t added) {
+    for (std::size_t i = added; i < findings.size(); ++i) {
         findings[i].line = release.place.line;
         findings[i].column = release.column;
         if (release.notRead) SayBothAnswers(findings[i], *release.notRead);
@@ -712,17 +710,14 @@ void FileAndPlace(ReleaseHistory& history, const MetRelease& release, std::vecto
 
 }  // namespace
 
-void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
-                 std::size_t lineFindings) {
-    const std::size_t before = findings.size();
-    FileAndPlace(history, release, findings, before);
-    if (findings.size() != before) SortByColumn(findings, lineFindings);
+void PlaceAdded(const MetRelease& release, std::vector<Finding>& findings, std::size_t added,
+                std::size_t lineFindings) {
+    PlaceAt(release, findings, added);
+    SortByColumn(findings, lineFindings);
 }
 
-void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& added,
-                 FindingWriter& writer) {
-    added.clear();
-    FileAndPlace(history, release, added, 0);
+void WriteAdded(const MetRelease& release, std::vector<Finding>& added, FindingWriter& writer) {
+    PlaceAt(release, added, 0);
     for (const Finding& finding : added) writer.Write(finding);
 }
 

@@ -101,14 +101,28 @@ private:
     CallReport report_;  // each line's, kept: a report holds texts that need not be cleared for each
 };
 
+// The findings from `added` on, which filing the release added to a line's, placed at its version and said as the
+// call at hand answers; the line's findings from lineFindings on then stand in the order of their columns.
+void PlaceAdded(const MetRelease& release, std::vector<Finding>& findings, std::size_t added, std::size_t lineFindings);
+// The findings that filing the release added, placed so, written after the line's own.
+void WriteAdded(const MetRelease& release, std::vector<Finding>& added, FindingWriter& writer);
+
 // Files a line's release in the history: the findings it adds, placed at the version, join the line's
-// findings, which then stand in the order of their columns.
-void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
-                 std::size_t lineFindings);
+// findings, which then stand in the order of their columns. Inline, as most lines add none.
+inline void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& findings,
+                        std::size_t lineFindings) {
+    const std::size_t before = findings.size();
+    history.Add(release, findings);
+    if (findings.size() != before) PlaceAdded(release, findings, before, lineFindings);
+}
 // The same for findings written as they are found: those that filing adds, made in added, written after the
 // line's own, which the writer's end of the line then puts in order.
-void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& added,
-                 FindingWriter& writer);
+inline void FileRelease(ReleaseHistory& history, const MetRelease& release, std::vector<Finding>& added,
+                        FindingWriter& writer) {
+    added.clear();
+    history.Add(release, added);
+    if (!added.empty()) WriteAdded(release, added, writer);
+}
 
 // CallLinter and the release history in one, for lines linted in their order.
 class Linter {
