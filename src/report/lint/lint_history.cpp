@@ -196,22 +196,22 @@ void ReleaseHistory::ReleaseLog::FileAll(HashSet& seen) {
 }
 
 std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made) {
-    if (4 * (stories_.size() + 1) > 3 * entries_.size()) {
-        std::vector<Entry> old(entries_.size() * 2);
-        old.swap(entries_);
-        const std::size_t mask = entries_.size() - 1;
-        for (const Entry& kept : old) {
-            if (kept.slot.kind == 0) continue;
-            std::size_t at = static_cast<std::size_t>(stories_[kept.slot.index].hash) & mask;
-            while (entries_[at].slot.kind != 0) at = (at + 1) & mask;
-            entries_[at] = kept;
+    if (4 * (stories_.size() + 1) > 3 * nameSlots_.size()) {
+        std::vector<NameSlot> old(nameSlots_.size() * 2);
+        old.swap(nameSlots_);
+        const std::size_t mask = nameSlots_.size() - 1;
+        for (const NameSlot& kept : old) {
+            if (kept.kind == 0) continue;
+            std::size_t at = static_cast<std::size_t>(stories_[kept.index].hash) & mask;
+            while (nameSlots_[at].kind != 0) at = (at + 1) & mask;
+            nameSlots_[at] = kept;
         }
         lastSlot_ = 0;
     }
-    const std::size_t mask = entries_.size() - 1;
+    const std::size_t mask = nameSlots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-        NameSlot& slot = entries_[at].slot;
+        NameSlot& slot = nameSlots_[at];
         if (slot.kind == 0) {
             slot.kind = kind;
             slot.tag = tag;
@@ -228,6 +228,7 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
                 // A name the rules left unset has no bytes at all, and memcpy takes no null pointer.
                 if (!name.empty()) std::memcpy(slot.name, name.data(), name.size());
             }
+            rooms_.emplace_back();
             stories_.emplace_back().hash = hash;
             made = true;
             return at;
@@ -236,10 +237,10 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
     }
 }
 
-[[gnu::always_inline]] inline void ReleaseHistory::KeepHighest(Entry& entry, std::string_view version, std::int32_t value,
+[[gnu::always_inline]] inline void ReleaseHistory::KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value,
                                                                std::string_view text, Place place, std::size_t offset) {
-    entry.slot.highestValue = value;
-    HighestRoom& room = entry.room;
+    slot.highestValue = value;
+    HighestRoom& room = rooms_[slot.index];
     room.place = place;
     const std::size_t size = text.size();
     // The version is where the call read it, in the text, but for a version the rules supply.
@@ -249,7 +250,7 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
     char* to = room.text;
     room.apart = bytes > kTextRoom;
     if (room.apart) {
-        NameStory& story = stories_[entry.slot.index];
+        NameStory& story = stories_[slot.index];
         if (story.text.size() < bytes) story.text.resize(bytes);
         to = story.text.data();
         story.versionAt = versionAt;
@@ -263,14 +264,15 @@ std::size_t ReleaseHistory::HistoryOf(char kind, std::string_view name, std::uin
     if (!inText) std::memcpy(to + versionAt, version.data(), version.size());
 }
 
-const char* ReleaseHistory::HighestText(const Entry& entry) const noexcept {
-    return entry.room.apart ? stories_[entry.slot.index].text.data() : entry.room.text;
+const char* ReleaseHistory::HighestText(const NameSlot& slot) const noexcept {
+    const HighestRoom& room = rooms_[slot.index];
+    return room.apart ? stories_[slot.index].text.data() : room.text;
 }
 
-std::string_view ReleaseHistory::HighestVersion(const Entry& entry) const noexcept {
-    const HighestRoom& room = entry.room;
+std::string_view ReleaseHistory::HighestVersion(const NameSlot& slot) const noexcept {
+    const HighestRoom& room = rooms_[slot.index];
     if (!room.apart) return {room.text + room.versionAt, room.versionSize};
-    const NameStory& story = stories_[entry.slot.index];
+    const NameStory& story = stories_[slot.index];
     return {story.text.data() + story.versionAt, story.versionSize};
 }
 
@@ -314,25 +316,28 @@ void ReleaseHistory::Add(const Release& met, std::vector<Finding>& findings) {
     std::size_t at = 0;
     bool named = false;
     if (lastSlot_ != 0) {
-        at = entries_[lastSlot_ - 1].slot.next & (entries_.size() - 1);
-        named = IsNamed(entries_[at].slot, digit, name);
+        at = nameSlots_[lastSlot_ - 1].next & (nameSlots_.size() - 1);
+        named = IsNamed(nameSlots_[at], digit, name);
     }
     bool made = false;
     if (!named) at = HistoryOf(digit, name, HashText(name, static_cast<std::uint64_t>(digit)), made);
-    Entry& history = entries_[at];
-    if (lastSlot_ != 0) entries_[lastSlot_ - 1].slot.next = static_cast<std::uint32_t>(at);
+    NameSlot& history = nameSlots_[at];
+    if (lastSlot_ != 0) {
+        NameSlot& before = nameSlots_[lastSlot_ - 1];
+        before.next = static_cast<std::uint32_t>(at);
+        before.nextIndex = history.index;
+    }
     lastSlot_ = at + 1;
 #if defined(__GNUC__)
-    const Entry& following = entries_[history.slot.next & (entries_.size() - 1)];
-    __builtin_prefetch(&following.slot);
-    __builtin_prefetch(&following.room, 1);
+    __builtin_prefetch(&nameSlots_[history.next & (nameSlots_.size() - 1)]);
+    __builtin_prefetch(&rooms_[history.nextIndex], 1);
 #endif
-    const std::uint64_t release = (history.slot.index + std::uint64_t{1}) * kGolden ^ HashText(version, 0);
+    const std::uint64_t release = (history.index + std::uint64_t{1}) * kGolden ^ HashText(version, 0);
     if (made) {
         unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
-        if (version.size() <= 64) history.slot.firstDigits = DigitMask(version);
-        NameStory& story = stories_[history.slot.index];
+        if (version.size() <= 64) history.firstDigits = DigitMask(version);
+        NameStory& story = stories_[history.index];
         story.firstVersion = version;
         story.firstPlace = place;
         LayoutOf(version, story.firstLayout);
@@ -340,7 +345,7 @@ void ReleaseHistory::Add(const Release& met, std::vector<Finding>& findings) {
     }
 
     // A release met before is never above the highest since: only one that is not can be a repeat.
-    if (value > history.slot.highestValue) {
+    if (value > history.highestValue) {
         unfiled_.Push(release);
         KeepHighest(history, version, value, text, place, offset);
     } else {
@@ -352,12 +357,12 @@ void ReleaseHistory::Add(const Release& met, std::vector<Finding>& findings) {
                                                                 {"version", QuotedText(version)},
                                                                 {"value", std::to_string(value)},
                                                                 {"earlier", QuotedText(HighestVersion(history))},
-                                                                {"earlier-value", std::to_string(history.slot.highestValue)},
-                                                                {"where", Where(history.room.place)},
+                                                                {"earlier-value", std::to_string(history.highestValue)},
+                                                                {"where", Where(rooms_[history.index].place)},
                                                                 {"consequence", Consequence(kind, text.data(), HighestText(history))}})));
     }
-    if (version.size() <= 64 && DigitMask(version) == history.slot.firstDigits) return;
-    const NameStory& story = stories_[history.slot.index];
+    if (version.size() <= 64 && DigitMask(version) == history.firstDigits) return;
+    const NameStory& story = stories_[history.index];
     if (HasLayout(version, story.firstLayout)) return;
     LayoutOf(version, layout_);
     findings.push_back(AtVersion(place, offset, Hazard::kPartLayout,

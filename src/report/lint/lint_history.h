@@ -41,7 +41,7 @@ public:
     void Add(const Release& release, std::vector<Finding>& findings);
 
 private:
-    static constexpr std::size_t kNameRoom = 38;
+    static constexpr std::size_t kNameRoom = 34;
     static constexpr std::uint8_t kNameApart = 0xFF;
     static constexpr std::size_t kTextRoom = 45;
 
@@ -50,7 +50,8 @@ private:
         std::uint64_t firstDigits = 0;  // bit i for a digit at the first version's byte i, 0 past 64 bytes
         std::int32_t highestValue = 0;  // of the first release of the highest value
         std::uint32_t index = 0;        // into stories_
-        std::uint32_t next = 0;         // the entry of the name that came after this one last
+        std::uint32_t next = 0;         // the slot of the name that came after this one last
+        std::uint32_t nextIndex = 0;    // and its index
         std::uint32_t tag = 0;          // the upper half of the hash of the kind's digit and the name
         char kind = 0;                  // the digit; 0 marks a free slot
         std::uint8_t nameSize = 0;      // kNameApart for a name in longNames_, whose offset is in name
@@ -68,12 +69,6 @@ private:
     };
     static_assert(sizeof(HighestRoom) == 64);
 
-    // A name's slot and its highest release side by side, as a line reads the one and writes the other.
-    struct Entry {
-        NameSlot slot;
-        HighestRoom room;
-    };
-
     // What only a finding, or a table that grows, reads.
     struct NameStory {
         std::uint64_t hash = 0;  // of the kind's digit and the name
@@ -85,24 +80,25 @@ private:
         std::size_t versionSize = 0;
     };
 
-    // The place in entries_ of the kind's name, whose key has this hash, made when there is none.
+    // The place in nameSlots_ of the kind's name, whose key has this hash, made when there is none.
     std::size_t HistoryOf(char kind, std::string_view name, std::uint64_t hash, bool& made);
     bool IsNamed(const NameSlot& slot, char kind, std::string_view name) const noexcept;
     // A rising catalogue replaces the highest release on every line.
-    void KeepHighest(Entry& entry, std::string_view version, std::int32_t value, std::string_view text, Place place,
+    void KeepHighest(NameSlot& slot, std::string_view version, std::int32_t value, std::string_view text, Place place,
                      std::size_t offset);
-    const char* HighestText(const Entry& entry) const noexcept;
-    std::string_view HighestVersion(const Entry& entry) const noexcept;
+    const char* HighestText(const NameSlot& slot) const noexcept;
+    std::string_view HighestVersion(const NameSlot& slot) const noexcept;
 
     std::string Where(const Place& place) const;
 
     const std::vector<std::string>& files_;
     // Open addressing over the names by the hash of their keys, at most three quarters full, no node to
-    // allocate; an entry holds what a rising line reads and writes, so a line waits for no other memory.
-    std::vector<Entry> entries_ = std::vector<Entry>(1 << 10);
+    // allocate; a slot holds what a rising line reads, and where the next line's slot and room are to fetch.
+    std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(1 << 10);
+    std::vector<HighestRoom> rooms_;
     std::vector<NameStory> stories_;
     std::string longNames_;  // the names too long for their slots, each after its size in 8 bytes
-    std::size_t lastSlot_ = 0;  // the entry of the line before, plus one; 0 when the table has moved since
+    std::size_t lastSlot_ = 0;  // the slot of the line before, plus one; 0 when the table has moved since
     // The releases met, each as a 64-bit hash of kind, name and version: a set of texts would hold
     // the whole catalogue, and two releases that share a hash are too rare to matter to a lint.
     class HashSet {
