@@ -117,8 +117,9 @@ std::vector<Order> Orders() {
         shuffled.push_back({static_cast<Family>(random() % 3), "R" + std::to_string(random() % 3000), AnyVersion(random)});
     orders.push_back({"names in no order", shuffled});
     // Names alike in all but their kind, their last byte or their length, some longer than a slot holds.
-    const std::string names[] = {"", "A", "B", "AB", std::string(38, 'L'), std::string(38, 'L') + "M",
-                                 std::string(60, 'L') + "M", std::string(60, 'L') + "N"};
+    const std::string names[] = {"", "A", "B", "AB", std::string(34, 'L'), std::string(34, 'L') + "M",
+                                 std::string(38, 'L'), std::string(38, 'L') + "M", std::string(60, 'L') + "M",
+                                 std::string(60, 'L') + "N"};
     std::vector<Met> alike;
     for (std::size_t round = 0; round < 40; ++round)
         for (const std::string& name : names)
