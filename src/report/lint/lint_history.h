@@ -49,9 +49,9 @@ private:
     struct alignas(64) NameSlot {
         std::uint64_t firstDigits = 0;  // bit i for a digit at the first version's byte i, 0 past 64 bytes
         std::int32_t highestValue = 0;  // of the first release of the highest value
-        std::uint32_t index = 0;        // into stories_
+        std::uint32_t index = 0;        // into rooms_ and stories_
         std::uint32_t next = 0;         // the slot of the name that came after this one last
-        std::uint32_t nextIndex = 0;    // and its index
+        std::uint32_t nextIndex = 0;    // and that name's index
         std::uint32_t tag = 0;          // the upper half of the hash of the kind's digit and the name
         char kind = 0;                  // the digit; 0 marks a free slot
         std::uint8_t nameSize = 0;      // kNameApart for a name in longNames_, whose offset is in name
