@@ -147,16 +147,23 @@ void LayoutOf(std::string_view version, std::string& layout) {
     if (layout.empty()) layout.push_back('0');
 }
 
-// Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
-bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
-    if (hash == 0) hash = 1;
-    if (2 * (count_ + 1) > slots_.size()) {
-        std::vector<std::uint64_t> old(slots_.size() * 2);
-        old.swap(slots_);
-        count_ = 0;
-        for (const std::uint64_t kept : old)
-            if (kept != 0) Insert(kept);
+// Twice the slots, each hash placed again: they are distinct, so none is looked for.
+void ReleaseHistory::HashSet::Grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t kept : old) {
+        if (kept == 0) continue;
+        std::size_t at = static_cast<std::size_t>(kept >> 7) & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = kept;
     }
+}
+
+// Open addressing in one array: a catalogue of millions of releases costs one cache miss a line.
+[[gnu::always_inline]] inline bool ReleaseHistory::HashSet::Insert(std::uint64_t hash) {
+    if (hash == 0) hash = 1;
+    if (2 * (count_ + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = static_cast<std::size_t>(hash >> 7) & mask;; at = (at + 1) & mask) {
         if (slots_[at] == hash) return false;

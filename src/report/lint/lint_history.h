@@ -107,6 +107,7 @@ private:
         bool Insert(std::uint64_t hash);
 
     private:
+        void Grow();
         std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1 << 12);  // 0 marks a free slot
         std::size_t count_ = 0;
     };
