@@ -244,13 +244,20 @@ TEST(LintTest, PartLayoutSeesADigitAtEachByteOfAVersion) {
         HazardCase c{"versions of one size", "", {}, {}};
         std::uint64_t line = 0;
         for (std::size_t at = 1; at + 1 < size; ++at) {
-            const std::string name = "N" + std::to_string(at);
-            std::string version = "1" + std::string(size - 2, '.') + "1";
+            // Appended, not a literal put before a string, which GCC 12 takes for an overlapping copy.
+            std::string name = "N";
+            name += std::to_string(at);
+            std::string version(size, '.');
+            version.front() = version.back() = '1';
             c.input += name + "-" + version + "\t\tADD-IN\n";
             version[at] = '5';
             c.input += name + "-" + version + "\t\tADD-IN\n";
             line += 2;
-            c.findings.push_back(std::to_string(line) + ":" + std::to_string(name.size() + 2) + " part-layout");
+            std::string found = std::to_string(line);
+            found += ':';
+            found += std::to_string(name.size() + 2);
+            found += " part-layout";
+            c.findings.push_back(found);
         }
         cases.push_back(std::move(c));
     }

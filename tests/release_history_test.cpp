@@ -87,6 +87,14 @@ struct Order {
     std::vector<Met> releases;
 };
 
+// A head and a number, and a tail, appended: GCC 12 takes a literal put before a string for an overlapping copy.
+std::string Numbered(const char* head, std::size_t number, const char* tail = "") {
+    std::string text = head;
+    text += std::to_string(number);
+    text += tail;
+    return text;
+}
+
 // Versions from a small set, so that releases fall, repeat and change their layout.
 std::string AnyVersion(std::mt19937& random) {
     static const char* const kVersions[] = {"1.0", "1.1", "1.10", "2.0", "0.9", "1.0.1", "10", "1.2.3", "3", "2.0.0"};
@@ -99,9 +107,10 @@ std::vector<Met> Rounds(std::size_t first, std::size_t added, std::size_t rounds
     std::vector<Met> releases;
     for (std::size_t round = 0; round < rounds; ++round) {
         for (std::size_t n = 0; n < first + round * added; ++n) {
-            std::string version = std::to_string(round + 1) + "." + std::to_string(n % 7);
+            std::string version = Numbered("", round + 1, ".");
+            version += std::to_string(n % 7);
             if (random() % 50 == 0) version = AnyVersion(random);
-            releases.push_back({static_cast<Family>(n % 3), "P" + std::to_string(n), version});
+            releases.push_back({static_cast<Family>(n % 3), Numbered("P", n), version});
         }
     }
     return releases;
@@ -114,7 +123,7 @@ std::vector<Order> Orders() {
     orders.push_back({"an order that repeats and grows the table in every round", Rounds(300, 400, 6, random)});
     std::vector<Met> shuffled;
     for (std::size_t i = 0; i < 20000; ++i)
-        shuffled.push_back({static_cast<Family>(random() % 3), "R" + std::to_string(random() % 3000), AnyVersion(random)});
+        shuffled.push_back({static_cast<Family>(random() % 3), Numbered("R", random() % 3000), AnyVersion(random)});
     orders.push_back({"names in no order", shuffled});
     // Names alike in all but their kind, their last byte or their length, some longer than a slot holds.
     const std::string names[] = {"", "A", "B", "AB", std::string(34, 'L'), std::string(34, 'L') + "M",
@@ -124,7 +133,7 @@ std::vector<Order> Orders() {
     for (std::size_t round = 0; round < 40; ++round)
         for (const std::string& name : names)
             for (const Family kind : {Family::kSystem, Family::kOption, Family::kAddin})
-                alike.push_back({kind, name, round % 3 == 0 ? AnyVersion(random) : std::to_string(round) + ".0"});
+                alike.push_back({kind, name, round % 3 == 0 ? AnyVersion(random) : Numbered("", round, ".0")});
     orders.push_back({"names alike, in an order that repeats", alike});
     std::shuffle(alike.begin(), alike.end(), random);
     orders.push_back({"names alike, in no order", alike});
@@ -132,12 +141,14 @@ std::vector<Order> Orders() {
     std::vector<Met> back;
     for (std::size_t round = 0; round < 8; ++round)
         for (std::size_t n = 0; n < 2000; ++n)
-            back.push_back({Family::kAddin, "B" + std::to_string((n * (round + 1)) % 2000), AnyVersion(random)});
+            back.push_back({Family::kAddin, Numbered("B", (n * (round + 1)) % 2000), AnyVersion(random)});
     orders.push_back({"names back after many others, in another order each round", back});
     // A rising run longer than a block of the log of releases not yet filed, then a round of its releases again,
     // old and new, and of falls.
     const auto rising = [](std::size_t n, std::size_t round) {
-        return Met{static_cast<Family>(n % 3), "P" + std::to_string(n), std::to_string(round + 1) + "." + std::to_string(n % 7)};
+        std::string version = Numbered("", round + 1, ".");
+        version += std::to_string(n % 7);
+        return Met{static_cast<Family>(n % 3), Numbered("P", n), version};
     };
     std::vector<Met> longRun;
     for (std::size_t round = 0; round < 700; ++round)
@@ -145,7 +156,7 @@ std::vector<Order> Orders() {
     for (std::size_t n = 0; n < 100; ++n) {
         const std::size_t round = random() % 700;
         longRun.push_back(rising(n, round));
-        longRun.push_back({static_cast<Family>(n % 3), "P" + std::to_string(n), std::to_string(round) + ".9"});
+        longRun.push_back({static_cast<Family>(n % 3), Numbered("P", n), Numbered("", round, ".9")});
     }
     orders.push_back({"a rising run longer than a block, then its releases again", longRun});
     return orders;
