@@ -21,6 +21,14 @@ std::string LongText(const std::string& piece, std::size_t times) {
     return text;
 }
 
+// The text between double quotes, built by appending, which GCC 12 does not take for an overlapping copy.
+std::string InQuotes(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
+}
+
 struct JsonCase {
     std::string text;
     std::string json;
@@ -36,8 +44,8 @@ TEST(AppendJsonStringTest, EscapesWhatJsonNeedsAndKeepsEveryByteInAscii) {
         {"\x7f\x80\xe9\xff", "\"\\u007f\\u0080\\u00e9\\u00ff\""},
         {"x\xc3\xa9y", "\"x\\u00c3\\u00a9y\""},
         {"/<>", "\"/<>\""},
-        {LongText("a\"\x01", 200), "\"" + LongText("a\\\"\\u0001", 200) + "\""},
-        {LongText("plain", 100), "\"" + LongText("plain", 100) + "\""},
+        {LongText("a\"\x01", 200), InQuotes(LongText("a\\\"\\u0001", 200))},
+        {LongText("plain", 100), InQuotes(LongText("plain", 100))},
     };
     for (const JsonCase& c : cases) {
         SCOPED_TRACE("text [" + c.text + "]");
