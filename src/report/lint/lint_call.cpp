@@ -469,25 +469,27 @@ public:
     using StepReader::Step;
     void Step(const TracedKind& kind) noexcept override { family_ = kind.family; }
     void Step(const TracedText& text) noexcept override {
-#if __cpp_exceptions
-        try {
-            Take(text);
-        } catch (...) {
-            failed_ = true;
-        }
-#else
-        Take(text);  // built without exceptions, running out of memory ends the program
-#endif
+        if (text.role == TextRole::kCandidate) requiredValue_ = text.requiredValue;
+        if (text.role != TextRole::kEntry) return;
+        if (pending_ != nullptr) LintPassed();
+        pending_ = &text;  // the report keeps it until the next entry has been read
     }
 
     bool failed() const noexcept { return failed_; }
 
 private:
-    void Take(const TracedText& text) {
-        if (text.role == TextRole::kCandidate) requiredValue_ = text.requiredValue;
-        if (text.role != TextRole::kEntry) return;
-        if (pending_ != nullptr) TextLint(*pending_, found_).Fields(family_, PassedEntryUse(family_, requiredValue_));
-        pending_ = &text;  // the report keeps it until the next entry has been read
+    // Apart, so that the texts with no entry behind them, most of those stepped through, cost no frame.
+    [[gnu::noinline]] void LintPassed() noexcept {
+#if __cpp_exceptions
+        try {
+            TextLint(*pending_, found_).Fields(family_, PassedEntryUse(family_, requiredValue_));
+        } catch (...) {
+            failed_ = true;
+        }
+#else
+        // Built without exceptions, running out of memory ends the program.
+        TextLint(*pending_, found_).Fields(family_, PassedEntryUse(family_, requiredValue_));
+#endif
     }
 
     CallFindings& found_;
