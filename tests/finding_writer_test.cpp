@@ -90,6 +90,40 @@ TEST(FindingWriterTest, WritesTheWordsOfEachFindingsRecordInBothForms) {
     }
 }
 
+struct PlainCase {
+    const char* what;
+    std::string file;
+    Severity severity;
+    const char* note;  // null for none
+};
+
+// The plain form, piece by piece, whatever the length of the file's name that stands before each place.
+TEST(FindingWriterTest, WritesThePlainFormWhole) {
+    const std::vector<PlainCase> cases = {
+        {"a short name with a note", "<stdin>", Severity::kWarning, "remove this space"},
+        {"a short name, no note", "a.tsv", Severity::kWarning, nullptr},
+        {"an error", "a.tsv", Severity::kError, nullptr},
+        {"a name that about fills the room for a place", std::string(200, 'f'), Severity::kWarning, "remove this space"},
+        {"a name that overfills the room for a place", std::string(230, 'f'), Severity::kWarning, "remove this space"},
+        {"a name far longer than the room", std::string(5000, 'f'), Severity::kWarning, "remove this space"},
+        {"a name far longer than the room, no note", std::string(5000, 'f'), Severity::kError, nullptr},
+    };
+    for (const PlainCase& c : cases) {
+        Finding finding(123456789012, 18446744073709551615u, Hazard::kRequirementSpace, "the words");
+        finding.severity = c.severity;
+        const std::string kind = c.severity == Severity::kError ? ": error: " : ": warning: ";
+        std::string expected = c.file + ":123456789012:18446744073709551615" + kind + "the words [requirement-space]\n";
+        if (c.note != nullptr) {
+            finding.noteColumn = 7;
+            finding.note = c.note;
+            expected += c.file + ":123456789012:7: note: " + c.note + "\n";
+        }
+        std::string out = "before ";
+        AppendPlainFinding(out, c.file, finding);
+        EXPECT_EQ(out, "before " + expected) << c.what;
+    }
+}
+
 TEST(FindingWriterTest, PutsALinesFindingsInTheOrderOfTheirColumnsAndTellsWhereALaterOneStands) {
     std::string out = "kept\n";
     FindingWriter writer(out, false);

@@ -11,9 +11,12 @@
 namespace brimsel::report {
 namespace {
 
-// Room for ":LINE:COLUMN" and the words after it, gathered so that a place takes one append after the file's name.
+// A finding's place, "FILE:LINE:COLUMN", and the words around it, gathered so that they take one append.
 struct PlaceWords {
-    char bytes[96];
+    static constexpr std::size_t kRoom = 256;
+    static constexpr std::size_t kPlaceMax = 2 * 21;  // ":LINE:COLUMN", two numbers of up to 20 digits
+
+    char bytes[kRoom];
     char* end = bytes;
 
     void Add(std::string_view words) noexcept {
@@ -24,25 +27,29 @@ struct PlaceWords {
         *end++ = ':';
         end = std::to_chars(end, bytes + sizeof bytes, number).ptr;
     }
+    void AddPlace(std::string_view file, std::uint64_t line, std::uint64_t column, std::string_view after) noexcept {
+        Add(file);
+        Add(line);
+        Add(column);
+        Add(after);
+    }
     void AppendTo(std::string& out) const { out.append(bytes, static_cast<std::size_t>(end - bytes)); }
 };
 
-// The words that follow a place are a few and of the table: none outgrows the room beside two numbers.
-constexpr std::size_t kAfterPlaceMax = 96 - 2 * 21;
-
+// "FILE:LINE:COLUMN" and the words after it; a file too long to gather with them takes three appends.
 void AppendPlace(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t column,
                  std::string_view after) {
-    out += file;
     PlaceWords words;
-    words.Add(line);
-    words.Add(column);
-    if (after.size() > kAfterPlaceMax) {
+    if (file.size() + after.size() + PlaceWords::kPlaceMax <= PlaceWords::kRoom) {
+        words.AddPlace(file, line, column, after);
         words.AppendTo(out);
-        out += after;
         return;
     }
-    words.Add(after);
+    out += file;
+    words.Add(line);
+    words.Add(column);
     words.AppendTo(out);
+    out += after;
 }
 
 }  // namespace
@@ -84,22 +91,28 @@ void AppendPlainHead(std::string& out, std::string_view file, const FoundAt& at,
 
 void AppendPlainTail(std::string& out, std::string_view file, const FoundAt& at, std::uint64_t noteColumn,
                      std::string_view note) {
+    static constexpr std::string_view kNoteHead = ": note: ";
     const std::string_view name = HazardName(at.hazard);
-    char closed[40];
-    if (name.size() + 4 > sizeof closed) {
-        out += " [";
-        out += name;
-        out += "]\n";
-    } else {
-        closed[0] = ' ';
-        closed[1] = '[';
-        std::memcpy(closed + 2, name.data(), name.size());
-        closed[name.size() + 2] = ']';
-        closed[name.size() + 3] = '\n';
-        out.append(closed, name.size() + 4);
+    const std::size_t noteSize =
+        note.empty() ? 0 : file.size() + PlaceWords::kPlaceMax + kNoteHead.size() + note.size() + 1;
+    if (name.size() + 4 + noteSize <= PlaceWords::kRoom) {
+        PlaceWords words;
+        words.Add(" [");
+        words.Add(name);
+        words.Add("]\n");
+        if (!note.empty()) {
+            words.AddPlace(file, at.line, noteColumn, kNoteHead);
+            words.Add(note);
+            words.Add("\n");
+        }
+        words.AppendTo(out);
+        return;
     }
+    out += " [";
+    out += name;
+    out += "]\n";
     if (note.empty()) return;
-    AppendPlace(out, file, at.line, noteColumn, ": note: ");
+    AppendPlace(out, file, at.line, noteColumn, kNoteHead);
     out += note;
     out += '\n';
 }
