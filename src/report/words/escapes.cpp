@@ -1,9 +1,9 @@
 // DecodeEscapes in one pass, writing behind the read position; QuotedText, its inverse.
 #include "report/words/escapes.h"
 
+#include <array>
 #include <cstring>
 
-#include "report/words/byte_shown.h"
 #include "report/words/decimal.h"
 
 namespace brimsel::report {
@@ -15,6 +15,15 @@ int HexValue(char c) noexcept {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// The bytes that stand between the quotes as they are: printable ASCII but the quote and the backslash.
+constexpr auto kShownAsIs = [] {
+    std::array<bool, 256> asIs{};
+    for (int byte = 0x20; byte < 0x7F; ++byte) asIs[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return asIs;
+}();
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 DecodedField Failure(const char* why, std::string_view escape = {}) noexcept {
     DecodedField field;
@@ -81,18 +90,23 @@ std::size_t WrittenOffset(std::string_view written, std::size_t decodedOffset) n
 void AppendQuotedText(std::string& out, std::string_view text) {
     const bool shortened = text.size() > kQuotedTextMax;
     const std::string_view shown = shortened ? text.substr(0, kQuotedTextHead) : text;
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(shown[i]);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') continue;
-        out.append(shown.data() + run, i - run);
-        out += "\\x";
-        AppendHexDigits(out, byte);
-        run = i + 1;
+    // The quotes and the bytes between them, each at most four, gathered to take one append.
+    char quoted[2 + 4 * kQuotedTextMax];
+    char* end = quoted;
+    *end++ = '"';
+    for (const char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kShownAsIs[byte]) {
+            *end++ = c;
+            continue;
+        }
+        *end++ = '\\';
+        *end++ = 'x';
+        *end++ = kHexDigits[byte >> 4];
+        *end++ = kHexDigits[byte & 0xF];
     }
-    out.append(shown.data() + run, shown.size() - run);
-    out += '"';
+    *end++ = '"';
+    out.append(quoted, static_cast<std::size_t>(end - quoted));
     if (!shortened) return;
     out += "... (";
     AppendDecimal(out, text.size());
