@@ -281,29 +281,39 @@ private:
 
     void Note(std::size_t offset, Fix fix) { found_.End(text_.offset + offset, fix); }
 
+    // Asked of every version read, and true of few: the test stands inline, the finding apart.
     void Capped(const TracedField& field, std::int32_t value, Step which) {
-        if (!Given(field) || value != kDigitValueMax) return;
+        if (Given(field) && value == kDigitValueMax) CappedFinding(field, which);
+    }
+
+    [[gnu::noinline]] void CappedFinding(const TracedField& field, Step which) {
         AppendWord(Add(field.offset, Hazard::kValueCap), Step::kLintField,
                    {Whose(), {"field", which},
                     {"hazard", Hazard::kValueCap, {Quoted("version", field.value), Number("cap", kDigitValueMax)}}});
         found_.End();
     }
 
+    // Asked of every state word read: the tests stand inline, the findings apart.
     void State() {
         const TracedField& state = text_.state;
         if (!Given(state)) return;
-        if (state.value.empty() && ByteAt(state) == '=') {
-            AppendWord(Add(state.offset, Hazard::kRepeatedDelimiter), Hazard::kRepeatedDelimiter, {Whose(),
-                                                                  {"field", Step::kStateWord},
-                                                                  Quoted("delimiter", "="),
-                                                                  {"effect", Step::kReadsAsOff}});
-            Note(state.offset, Fix::kRemoveEquals);
-            return;
-        }
-        if (state.value != "ON" && ReadsLikeOn(state.value)) {
-            AppendWord(Add(state.offset, Hazard::kOptionState), Hazard::kOptionState, {Whose(), Quoted("state", state.value)});
-            Note(state.offset, Fix::kWriteOn);
-        }
+        if (state.value.empty() && ByteAt(state) == '=')
+            EqualsForState(state);
+        else if (state.value != "ON" && ReadsLikeOn(state.value))
+            StateNotOn(state);
+    }
+
+    [[gnu::noinline]] void EqualsForState(const TracedField& state) {
+        AppendWord(Add(state.offset, Hazard::kRepeatedDelimiter), Hazard::kRepeatedDelimiter, {Whose(),
+                                                              {"field", Step::kStateWord},
+                                                              Quoted("delimiter", "="),
+                                                              {"effect", Step::kReadsAsOff}});
+        Note(state.offset, Fix::kRemoveEquals);
+    }
+
+    [[gnu::noinline]] void StateNotOn(const TracedField& state) {
+        AppendWord(Add(state.offset, Hazard::kOptionState), Hazard::kOptionState, {Whose(), Quoted("state", state.value)});
+        Note(state.offset, Fix::kWriteOn);
     }
 
     // A head that no "-" cut, and whose last word after a space holds digits: "Foo 1.0" for "Foo-1.0".
