@@ -254,7 +254,8 @@ class TextLint {
 public:
     TextLint(const TracedText& text, CallFindings& found) noexcept : text_(text), found_(found) {}
 
-    void Fields(Family family, const Use& use) {
+    // Asked of every text read, and most have no hazard: inline where it is asked, it costs no frame.
+    [[gnu::always_inline]] void Fields(Family family, const Use& use) {
         if (use.version) Capped(text_.version, text_.versionValue, Step::kVersionField);
         if (use.requiredVersion) Capped(text_.requiredVersion, text_.requiredValue, Step::kRequiredVersionField);
         if (text_.hasState && use.state) State();
