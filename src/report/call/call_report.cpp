@@ -27,7 +27,11 @@ void CallReport::Clear() noexcept {
 }
 
 void CallReport::Kind(std::string_view keyword, Family family, Mode mode) noexcept {
-    kind_.Keep(TracedKind{keyword, family, mode});
+    // Field by field: a record built apart and copied is read back wider than it was written, which stalls.
+    kind_.step.keyword = keyword;
+    kind_.step.family = family;
+    kind_.step.mode = mode;
+    kind_.held = true;
     Tell(kind_.step);
 }
 
