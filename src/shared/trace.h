@@ -135,6 +135,8 @@ public:
     virtual void Read(const TracedText& text) noexcept = 0;
     virtual void Decides(const TracedDecision& decision) noexcept = 0;
     virtual void NoneDecides(const TracedNoDecision& none) noexcept = 0;
+    // Where the call writes its answer before it reports it by Answer, as it writes a text in its room.
+    TracedAnswer& AnswerRoom() const noexcept { return *answerRoom_; }
     virtual void Answer(const TracedAnswer& answer) noexcept = 0;
 
 protected:
@@ -147,6 +149,7 @@ protected:
     // Each role's room, set by the trace before a call and moved by it as it keeps the texts read: a call asks
     // for its room without a virtual call.
     TracedText* rooms_[kTextRoleCount] = {};
+    TracedAnswer* answerRoom_ = nullptr;
 };
 
 // The values that a rule hands to Answer, each filling its part of the traced answer.
@@ -226,7 +229,9 @@ inline void Fill(TracedAnswer& answer, RequirementCheck check) noexcept {
 // whole traced check out of the hot text and build it for size.
 template <class... Values>
 [[gnu::noinline]] void TellAnswer(Trace& trace, int result, Rule rule, const Values&... values) noexcept {
-    TracedAnswer answer;
+    // Written where the trace keeps it: a copy would read it back wider than its fields were written, which stalls.
+    TracedAnswer& answer = trace.AnswerRoom();
+    answer = TracedAnswer{};
     answer.result = result;
     answer.rule = rule;
     (Fill(answer, values), ...);

@@ -18,6 +18,7 @@ public:
     void Kind(std::string_view keyword, Family family, Mode mode) noexcept override;
     CallRecord() noexcept {
         for (TracedText*& room : rooms_) room = &room_;
+        answerRoom_ = &given_;
     }
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
@@ -44,6 +45,7 @@ private:
 
     std::vector<TracedStep> steps_;
     TracedText room_;  // each text as read, then kept in steps_
+    TracedAnswer given_;  // the answer as given, then kept in steps_
     bool incomplete_ = false;
 };
 

@@ -61,8 +61,9 @@ void CallReport::NoneDecides(const TracedNoDecision& none) noexcept {
 }
 
 void CallReport::Answer(const TracedAnswer& answer) noexcept {
-    answer_.Keep(answer);
-    Tell(answer);
+    if (&answer_.step != &answer) answer_.step = answer;
+    answer_.held = true;
+    Tell(answer_.step);
 }
 
 }  // namespace brimsel::report

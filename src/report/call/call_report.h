@@ -43,6 +43,7 @@ public:
     explicit CallReport(StepReader* reader = nullptr) noexcept : reader_(reader) {
         rooms_[static_cast<std::uint8_t>(TextRole::kCandidate)] = &candidate_;
         rooms_[static_cast<std::uint8_t>(TextRole::kInstalled)] = &installed_;
+        answerRoom_ = &answer_.step;
         EntryRooms();
     }
 
