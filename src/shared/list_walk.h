@@ -59,7 +59,9 @@ template <const ByteSet& Set>
 namespace list_walk_detail {
 [[gnu::noinline]] inline void TellDecides(Trace& trace, std::string_view list, std::string_view text,
                                           std::size_t position, bool nameless) noexcept {
-    TracedDecision decision{position, text, nameless, 0, 0};
+    // Written where the trace keeps it, as the answer is.
+    TracedDecision& decision = trace.DecisionRoom();
+    decision = TracedDecision{position, text, nameless, 0, 0};
     // The entries behind begin past the entry's ","; counted as SplitText cuts them.
     const std::size_t end = static_cast<std::size_t>(text.data() - list.data()) + text.size();
     decision.hiddenFrom = end < list.size() ? end + 1 : list.size();

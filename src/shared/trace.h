@@ -133,6 +133,8 @@ public:
     // each text where it was written, so that none is copied.
     TracedText& Room(TextRole role) const noexcept { return *rooms_[static_cast<std::uint8_t>(role)]; }
     virtual void Read(const TracedText& text) noexcept = 0;
+    // Where the call writes the entry that decided before it reports it by Decides.
+    TracedDecision& DecisionRoom() const noexcept { return *decisionRoom_; }
     virtual void Decides(const TracedDecision& decision) noexcept = 0;
     virtual void NoneDecides(const TracedNoDecision& none) noexcept = 0;
     // Where the call writes its answer before it reports it by Answer, as it writes a text in its room.
@@ -150,6 +152,7 @@ protected:
     // for its room without a virtual call.
     TracedText* rooms_[kTextRoleCount] = {};
     TracedAnswer* answerRoom_ = nullptr;
+    TracedDecision* decisionRoom_ = nullptr;
 };
 
 // The values that a rule hands to Answer, each filling its part of the traced answer.

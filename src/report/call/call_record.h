@@ -19,6 +19,7 @@ public:
     CallRecord() noexcept {
         for (TracedText*& room : rooms_) room = &room_;
         answerRoom_ = &given_;
+        decisionRoom_ = &decided_;
     }
     void Read(const TracedText& text) noexcept override;
     void Decides(const TracedDecision& decision) noexcept override;
@@ -46,6 +47,7 @@ private:
     std::vector<TracedStep> steps_;
     TracedText room_;  // each text as read, then kept in steps_
     TracedAnswer given_;  // the answer as given, then kept in steps_
+    TracedDecision decided_;  // the entry that decided, then kept in steps_
     bool incomplete_ = false;
 };
 

@@ -51,8 +51,9 @@ void CallReport::Read(const TracedText& text) noexcept {
 }
 
 void CallReport::Decides(const TracedDecision& decision) noexcept {
-    decision_.Keep(decision);
-    Tell(decision);
+    if (&decision_.step != &decision) decision_.step = decision;
+    decision_.held = true;
+    Tell(decision_.step);
 }
 
 void CallReport::NoneDecides(const TracedNoDecision& none) noexcept {

@@ -44,6 +44,7 @@ public:
         rooms_[static_cast<std::uint8_t>(TextRole::kCandidate)] = &candidate_;
         rooms_[static_cast<std::uint8_t>(TextRole::kInstalled)] = &installed_;
         answerRoom_ = &answer_.step;
+        decisionRoom_ = &decision_.step;
         EntryRooms();
     }
 
