@@ -80,12 +80,14 @@ public:
         const TracedAnswer* answer = std::get_if<TracedAnswer>(record.steps().empty() ? nullptr : &record.steps().back());
         const bool recorded = answer != nullptr && answer->result == traced && record.answer() == answer;
         const bool parts = PartsAsCut(record);
-        if (untraced == expected && traced == expected && shipped == expected && recorded && parts) return;
+        const bool reported = SameAsRecord(c.get(), i.get(), k.get(), record);
+        if (untraced == expected && traced == expected && shipped == expected && recorded && parts && reported) return;
         if (++mismatches_ <= 10)
             ADD_FAILURE() << Show(candidate) << " " << Show(installed) << " " << Show(kind) << ": reference "
                           << expected << ", Versioncheck " << untraced << ", traced " << traced << ", shipped " << shipped
                           << (recorded ? "" : ", and the record does not end in that answer")
-                          << (parts ? "" : ", and a text read shows other \"&\" parts than the cut of the rules");
+                          << (parts ? "" : ", and a text read shows other \"&\" parts than the cut of the rules")
+                          << (reported ? "" : ", and the report keeps another answer or deciding entry than the record");
     }
     void Check(const std::string& candidate, const std::string& installed, const std::string& kind) {
         Check(&candidate, &installed, &kind);
@@ -93,6 +95,25 @@ public:
     ~Agreement() { EXPECT_EQ(mismatches_, 0u) << "of " << calls_ << " calls"; }
 
 private:
+    // The report, reused from call to call as lint uses it, keeps the answer and the deciding entry that the
+    // record holds: each is written where the report keeps it.
+    bool SameAsRecord(const char* candidate, const char* installed, const char* kind, const report::CallRecord& record) {
+        const int result = report_.Judge(candidate, installed, kind);
+        const TracedAnswer* kept = report_.answer();
+        const TracedAnswer* recorded = record.answer();
+        if ((kept == nullptr) != (recorded == nullptr)) return false;
+        if (kept != nullptr && (kept->result != result || kept->result != recorded->result || kept->rule != recorded->rule ||
+                                kept->entry != recorded->entry || kept->candidateValue != recorded->candidateValue ||
+                                kept->heldValue != recorded->heldValue))
+            return false;
+        const TracedDecision* decided = report_.decision();
+        const TracedDecision* decision = record.decision();
+        if ((decided == nullptr) != (decision == nullptr)) return false;
+        return decided == nullptr || (decided->entry == decision->entry && decided->text == decision->text &&
+                                      decided->nameless == decision->nameless && decided->hidden == decision->hidden &&
+                                      decided->hiddenFrom == decision->hiddenFrom);
+    }
+
     // Each text read gives by PartsOf the "&" parts that every kind cuts, each at its place in the text, and holds
     // a required version read from the text exactly when it has a requirement part, which lint takes for its sign.
     static bool PartsAsCut(const report::CallRecord& record) {
@@ -112,6 +133,7 @@ private:
         return true;
     }
 
+    report::CallReport report_;
     brimsel_bench::VersioncheckFunction shipped_ = Shipped();
     std::size_t calls_ = 0;
     std::size_t mismatches_ = 0;
