@@ -21,14 +21,20 @@ constexpr ByteSet kListSet("-=& .,");
 using TestList = MarkedList<kListSet, ',', '&', ' ', '=', '-'>;
 constexpr std::array<char, 4> kInner{'&', ' ', '=', '-'};
 
-// Walks the whole list and holds each step against SplitText and a byte-by-byte scan.
-void ExpectWalk(const std::string& list) {
+// Walks the whole list and holds each step against SplitText and a byte-by-byte scan; with `ahead`, after
+// testing the whole list first, as a traced call does.
+void ExpectWalk(const std::string& list, bool ahead = false) {
     bool anyOutside = false;
     for (const char c : list) anyOutside |= !kListSet.Holds(c);
     std::vector<std::string_view> pieces;
     for (const std::string_view piece : SplitText(list, ",")) pieces.push_back(piece);
 
     TestList walk(list);
+    if (ahead) {
+        const bool holds = walk.HoldsAllAhead();
+        EXPECT_EQ(holds, !anyOutside) << "list [" << list << "]: tested ahead";
+        if (!holds) return;
+    }
     TestList::Entry entry;
     std::size_t index = 0;
     for (;;) {
@@ -60,7 +66,10 @@ void ExpectWalk(const std::string& list) {
 TEST(MarkedListTest, EveryShortListWalksAsSplitTextCutsIt) {
     for (std::size_t length = 0; length <= 8; ++length) {
         SCOPED_TRACE(testing::Message() << "every list of length " << length);
-        for (const std::string& list : AllTexts("a,-/", length)) ExpectWalk(list);
+        for (const std::string& list : AllTexts("a,-/", length)) {
+            ExpectWalk(list);
+            ExpectWalk(list, true);
+        }
     }
 }
 
@@ -85,6 +94,7 @@ TEST(MarkedListTest, LongListsWalkAsSplitTextCutsThem) {
             list[static_cast<std::size_t>(pick(random)) * list.size() / 100] = pick(random) % 2 ? '/' : '\xE9';
         SCOPED_TRACE(testing::Message() << "list " << n << " of " << list.size() << " bytes");
         ExpectWalk(list);
+        ExpectWalk(list, true);
     }
 }
 

@@ -109,7 +109,8 @@ template <bool Traced>
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
                       ByteRefused{TextRole::kCandidate, candidate, tested.firstOutside});
-    if (TracedListRefused<kAddinListBytes>(trace, installed)) return RESULT_INVALID;
+    WalkAhead<Traced, AddinEntries> ahead(installed);
+    if (TracedListRefused(trace, installed, ahead)) return RESULT_INVALID;
     AddinRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
     const ReadValues candidateValues =
@@ -118,6 +119,7 @@ template <bool Traced>
     const int requiredValue = ValueOf<Traced>(candidateValues.required, candidateRecord.requiredVersion);
 
     AddinEntries entries(installed);
+    ahead.Resume(entries);
     AddinEntries::Entry listed{};
     std::size_t position = 0;
     // Holds the last entry read when none matches, and required version 0 before any is.
@@ -146,12 +148,18 @@ template <bool Traced>
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 
+// Out of line, so that the traced walk begun ahead does not change how the untraced check beside it is built.
+[[gnu::noinline]] int CheckTraced(std::string_view candidate, std::string_view installed, Mode mode,
+                                  Trace* trace) noexcept {
+    return Check<true>(candidate, installed, mode, trace);
+}
+
 }  // namespace
 
 // Untraced calls of the tool's build take the code the shipped library has, with no report to test for.
 int CheckAddin(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
     if constexpr (kTraced) {
-        if (trace != nullptr) return Check<true>(candidate, installed, mode, trace);
+        if (trace != nullptr) return CheckTraced(candidate, installed, mode, trace);
     }
     return Check<false>(candidate, installed, mode, nullptr);
 }

@@ -150,7 +150,8 @@ template <bool Traced>
     if (tested.firstOutside != std::string_view::npos)
         return Answer(trace, RESULT_INVALID, Rule::kByteOutside,
                       ByteRefused{TextRole::kCandidate, candidate, tested.firstOutside});
-    if (TracedListRefused<kOptionListBytes>(trace, installed)) return RESULT_INVALID;
+    WalkAhead<Traced, OptionEntries> ahead(installed);
+    if (TracedListRefused(trace, installed, ahead)) return RESULT_INVALID;
     OptionRecord candidateRecord;
     const ParseStatus candidateRead = Read(candidateRecord, candidate, tested.marked ? &tested.scan.marks : nullptr);
     const ReadValues candidateValues =
@@ -159,6 +160,7 @@ template <bool Traced>
     const int requiredValue = ValueOf<Traced>(candidateValues.required, candidateRecord.requiredVersion);
 
     OptionEntries entries(installed);
+    ahead.Resume(entries);
     OptionEntries::Entry listed{};
     std::size_t position = 0;
     // Holds the last entry read when none decides, and required version 0 before any is.
@@ -194,12 +196,18 @@ template <bool Traced>
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 
+// Out of line, so that the traced walk begun ahead does not change how the untraced check beside it is built.
+[[gnu::noinline]] int CheckTraced(std::string_view candidate, std::string_view installed, Mode mode,
+                                  Trace* trace) noexcept {
+    return Check<true>(candidate, installed, mode, trace);
+}
+
 }  // namespace
 
 // Untraced calls of the tool's build take the code the shipped library has, with no report to test for.
 int CheckOption(std::string_view candidate, std::string_view installed, Mode mode, Trace* trace) noexcept {
     if constexpr (kTraced) {
-        if (trace != nullptr) return Check<true>(candidate, installed, mode, trace);
+        if (trace != nullptr) return CheckTraced(candidate, installed, mode, trace);
     }
     return Check<false>(candidate, installed, mode, nullptr);
 }

@@ -40,16 +40,32 @@ template <const ByteSet& Set>
     return RESULT_INVALID;
 }
 
+// The walk of a traced call, begun before the candidate is read to test the whole list; an untraced call holds
+// none, and begins its walk where it reads the list.
+template <bool Traced, class Entries>
+struct WalkAhead {
+    [[gnu::always_inline]] explicit WalkAhead(std::string_view list) noexcept : entries(list) {}
+    // The walk goes on from the window that the test scanned, so that a list of one window is scanned once.
+    [[gnu::always_inline]] void Resume(Entries& walk) const noexcept { walk = entries; }
+    Entries entries;
+};
+template <class Entries>
+struct WalkAhead<false, Entries> {
+    [[gnu::always_inline]] explicit WalkAhead(std::string_view) noexcept {}
+    [[gnu::always_inline]] void Resume(Entries&) const noexcept {}
+};
+
 // A traced call tests the whole list before it reads the candidate, in the order of the rules, so that it
 // reports the same first failure whatever the window; the untraced walk tests bytes as it reaches them, which
 // answers the same. True when the list was refused, and reported.
-template <const ByteSet& Set>
+template <bool Traced, class Entries>
 [[gnu::always_inline]] inline bool TracedListRefused([[maybe_unused]] Trace* trace,
-                                                     [[maybe_unused]] std::string_view list) noexcept {
-    if constexpr (kTraced) {
+                                                     [[maybe_unused]] std::string_view list,
+                                                     [[maybe_unused]] WalkAhead<Traced, Entries>& ahead) noexcept {
+    if constexpr (kTraced && Traced) {
         if (trace != nullptr) [[unlikely]]
-            if (FirstOutside<Set>(list) != std::string_view::npos) {
-                RefusedList<Set>(trace, list);
+            if (!ahead.entries.HoldsAllAhead()) {
+                RefusedList<Entries::kSet>(trace, list);
                 return true;
             }
     }

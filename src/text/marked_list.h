@@ -74,6 +74,14 @@ public:
         return ListStep::kEntry;
     }
 
+    // Whether every byte of the list is in the set, tested before the walk: the first window's marks are kept
+    // for it, so that a list of one window is scanned once.
+    bool HoldsAllAhead() noexcept {
+        if (list_.empty()) return true;
+        if (!ReachCurrent(0)) return false;
+        return RestHoldsAll();
+    }
+
     // Whether the bytes behind the ones tested so far are all in the set.
     bool RestHoldsAll() const noexcept { return tested_ >= list_.size() || HoldsAll<Set>(Slice(list_, tested_, list_.size())); }
 
