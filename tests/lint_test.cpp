@@ -159,6 +159,11 @@ TEST(LintTest, FindsEachHazardAtItsColumn) {
           "the candidate holds the byte \",\" (0x2C), outside the SYSTEM set: a call that reads it answers "
           "RESULT_INVALID, but this call does not read it (nothing is installed, install mode) and answers "
           "RESULT_APPLY"}},
+        {"a candidate read in the mode of its own kind, not its family's other",
+         "OPT1-99999999999.0\t\tOPTION_UPDATESCHECK\n",
+         {"1:6 value-cap"},
+         {"a call that reads it answers RESULT_SKIP, but this call does not read it (nothing is installed, update-check "
+          "mode) and answers RESULT_SKIP"}},
         {"columns count the field as written, escapes and all", "CORE\\x201\\x2C2\tCORE 1.0\tSYSTEM\n",
          {"1:10 byte-outside-set"}, {}},
         {"a clean catalogue", "CORE 1.2.0&BASE 1.1.0\tBASE 1.1.5\tSYSTEM\nCORE 1.3.0&BASE 1.1.0\t\\N\tSYSTEM\n"

@@ -550,6 +550,13 @@ void ReadCandidate(const KindEntry& kind, std::string_view text, const std::opti
     lint(both.answer, notReading);
 }
 
+// The table's entry of a kind that the call matched, which it told by family and mode.
+const KindEntry* KindOf(const TracedKind& kind) noexcept {
+    for (const KindEntry& entry : kKindTable)
+        if (entry.family == kind.family && entry.mode == kind.mode) return &entry;
+    return nullptr;
+}
+
 [[noreturn]] void OutOfMemory() {
 #if __cpp_exceptions
     throw std::bad_alloc();
@@ -646,8 +653,11 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (answer == nullptr) return;
     const Value& answers = kCallAnswers[ResultIndex(result)];
 
-    // The kind: refused by the call, or not looked at, as both texts or the candidate are empty.
-    const KindEntry* kind = call.kind == nullptr ? nullptr : FindKind(call.kind);
+    // The kind: the one the call matched, else refused by it, or not looked at, as both texts or the candidate
+    // are empty.
+    const TracedKind* matched = report.kind();
+    const KindEntry* kind = matched != nullptr ? KindOf(*matched) : nullptr;
+    if (kind == nullptr && call.kind != nullptr) kind = FindKind(call.kind);
     if (kind == nullptr) {
         const std::string_view keyword = call.kind == nullptr ? std::string_view() : std::string_view(call.kind);
         const Value notLookedAt[] = {{"why", answer->rule}, kResultWords[ResultIndex(result)]};
@@ -702,7 +712,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (candidate == nullptr && answer->rule == Rule::kNothingInstalled) {
         ReadCandidate(*kind, std::string_view(call.candidate, call.candidateSize),
                       NotRead{0, answer->rule, answer->mode, result}, place, findings, spots, release);
-    } else if (candidateRead && HasDigit(candidate->version.value)) {
+    } else if (candidateRead && (candidate->versionValue > 0 || HasDigit(candidate->version.value))) {
         // The candidate's release, for the history of its name; a version without a digit is flagged already.
         MakeRelease(release, family, *candidate, std::string_view(call.candidate, call.candidateSize), place,
                     std::nullopt);
