@@ -4,6 +4,7 @@
 #include "report/lint/lint_call.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -550,11 +551,23 @@ void ReadCandidate(const KindEntry& kind, std::string_view text, const std::opti
     lint(both.answer, notReading);
 }
 
+constexpr std::uint8_t kNoKind = 0xFF;
+
+// Each kind's place in the table by family and mode: lines come in every kind, which a search would guess ill.
+constexpr std::array<std::uint8_t, std::size_t{kFamilyCount} * kModeCount> kKindAt = [] {
+    std::array<std::uint8_t, std::size_t{kFamilyCount} * kModeCount> at{};
+    at.fill(kNoKind);
+    for (std::size_t i = 0; i < kKindTable.size(); ++i)
+        at[static_cast<std::size_t>(kKindTable[i].family) * kModeCount + static_cast<std::size_t>(kKindTable[i].mode)] =
+            static_cast<std::uint8_t>(i);
+    return at;
+}();
+
 // The table's entry of a kind that the call matched, which it told by family and mode.
 const KindEntry* KindOf(const TracedKind& kind) noexcept {
-    for (const KindEntry& entry : kKindTable)
-        if (entry.family == kind.family && entry.mode == kind.mode) return &entry;
-    return nullptr;
+    const std::size_t at = static_cast<std::size_t>(kind.family) * kModeCount + static_cast<std::size_t>(kind.mode);
+    if (at >= kKindAt.size() || kKindAt[at] == kNoKind) return nullptr;
+    return &kKindTable[kKindAt[at]];
 }
 
 [[noreturn]] void OutOfMemory() {
