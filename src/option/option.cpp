@@ -196,9 +196,9 @@ template <bool Traced>
     return Answer(trace, met.result, Rule::kNoEntry, met);
 }
 
-// Out of line, so that the traced walk begun ahead does not change how the untraced check beside it is built.
-[[gnu::noinline]] int CheckTraced(std::string_view candidate, std::string_view installed, Mode mode,
-                                  Trace* trace) noexcept {
+// Out of line, so that the traced walk begun ahead leaves the untraced check's build alone; unused when shipped.
+[[gnu::noinline, maybe_unused]] int CheckTraced(std::string_view candidate, std::string_view installed, Mode mode,
+                                                Trace* trace) noexcept {
     return Check<true>(candidate, installed, mode, trace);
 }
 
