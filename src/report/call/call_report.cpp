@@ -51,8 +51,7 @@ void CallReport::Read(const TracedText& text) noexcept {
 }
 
 void CallReport::Decides(const TracedDecision& decision) noexcept {
-    if (&decision_.step != &decision) decision_.step = decision;
-    decision_.held = true;
+    decision_.Keep(decision);
     Tell(decision_.step);
 }
 
@@ -62,8 +61,7 @@ void CallReport::NoneDecides(const TracedNoDecision& none) noexcept {
 }
 
 void CallReport::Answer(const TracedAnswer& answer) noexcept {
-    if (&answer_.step != &answer) answer_.step = answer;
-    answer_.held = true;
+    answer_.Keep(answer);
     Tell(answer_.step);
 }
 

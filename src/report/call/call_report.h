@@ -83,13 +83,13 @@ private:
     }
 
     // A step as its call took it, and a flag that the next call clears: a copy and a store, where an optional
-    // tests its state both to assign and to reset.
+    // tests its state both to assign and to reset. A step written in its room is kept where it is.
     template <class T>
     struct Held {
         T step{};
         bool held = false;
         void Keep(const T& taken) noexcept {
-            step = taken;
+            if (&taken != &step) step = taken;
             held = true;
         }
     };

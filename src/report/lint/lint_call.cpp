@@ -64,12 +64,14 @@ bool SaysBothAnswers(Hazard hazard) noexcept {
     return hazard != Hazard::kByteOutsideSet && hazard != Hazard::kMalformedText;
 }
 
+// "; " and both answers, after a finding's words.
+void AppendBothAnswers(std::string& words, const NotReadWords& both) {
+    words += "; ";
+    AppendWord(words, Step::kNotRead, both.values, std::size(both.values));
+}
+
 void SayBothAnswers(Finding& finding, const NotRead& notRead) {
-    if (SaysBothAnswers(finding.hazard)) {
-        const NotReadWords both(notRead);
-        finding.message += "; ";
-        AppendWord(finding.message, Step::kNotRead, both.values, 3);
-    }
+    if (SaysBothAnswers(finding.hazard)) AppendBothAnswers(finding.message, NotReadWords(notRead));
     finding.callAnswer = notRead.result;
 }
 
@@ -233,10 +235,7 @@ public:
 
 private:
     void Close(const FoundNote* note) {
-        if (both_ != nullptr && SaysBothAnswers(hazard_)) {
-            *words_ += "; ";
-            AppendWord(*words_, Step::kNotRead, both_->values, 3);
-        }
+        if (both_ != nullptr && SaysBothAnswers(hazard_)) AppendBothAnswers(*words_, *both_);
         sink_.End(note);
     }
 
@@ -453,18 +452,21 @@ void ByteFinding(CallFindings& found, const TracedAnswer& refused, Family family
 // Each result a call gives, as {result}, and as {answer}: "the call answers RESULT_...", and "a call that reads
 // it answers RESULT_..."; the last for a result of no name.
 constexpr int kResults[] = {RESULT_APPLY, RESULT_SKIP, RESULT_NOT_APPLICABLE, RESULT_INVALID, 0};
-constexpr Value kResultWords[] = {{"result", ResultName(kResults[0])}, {"result", ResultName(kResults[1])},
-                                  {"result", ResultName(kResults[2])}, {"result", ResultName(kResults[3])},
-                                  {"result", ResultName(kResults[4])}};
-constexpr Value kCallAnswers[] = {
-    {"answer", Step::kCallAnswers, &kResultWords[0], 1}, {"answer", Step::kCallAnswers, &kResultWords[1], 1},
-    {"answer", Step::kCallAnswers, &kResultWords[2], 1}, {"answer", Step::kCallAnswers, &kResultWords[3], 1},
-    {"answer", Step::kCallAnswers, &kResultWords[4], 1}};
-constexpr Value kReadingAnswers[] = {{"answer", Step::kReadingCallAnswers, &kResultWords[0], 1},
-                                     {"answer", Step::kReadingCallAnswers, &kResultWords[1], 1},
-                                     {"answer", Step::kReadingCallAnswers, &kResultWords[2], 1},
-                                     {"answer", Step::kReadingCallAnswers, &kResultWords[3], 1},
-                                     {"answer", Step::kReadingCallAnswers, &kResultWords[4], 1}};
+constexpr auto kResultIndexes = std::make_index_sequence<std::size(kResults)>();
+
+template <std::size_t... I>
+constexpr std::array<Value, sizeof...(I)> ResultValues(std::index_sequence<I...>) noexcept {
+    return {Value("result", ResultName(kResults[I]))...};
+}
+constexpr auto kResultWords = ResultValues(kResultIndexes);
+
+// Each result's {answer} in the words of step, from kResultWords.
+template <std::size_t... I>
+constexpr std::array<Value, sizeof...(I)> AnswerValues(Step step, std::index_sequence<I...>) noexcept {
+    return {Value("answer", step, &kResultWords[I], 1)...};
+}
+constexpr auto kCallAnswers = AnswerValues(Step::kCallAnswers, kResultIndexes);
+constexpr auto kReadingAnswers = AnswerValues(Step::kReadingCallAnswers, kResultIndexes);
 
 constexpr std::size_t ResultIndex(int result) noexcept {
     std::size_t i = 0;
@@ -706,17 +708,13 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     // The entry that decided, when it has no name: it hides every entry behind it.
     if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
         const TracedText* entry = report.lastEntry();
-        const Value count = Number("count", decision->hidden);
         std::string& said = found.Begin(FindingText::kInstalled, decision->entry, entry == nullptr ? 0 : entry->offset,
                                         Hazard::kNamelessEntry);
         AppendWord(said, Step::kInstalledEntry, {Number("n", decision->entry)});
         said += ' ';
         AppendQuotedText(said, decision->text);
         said += ' ';
-        AppendWord(said, Hazard::kNamelessEntry,
-                   {decision->hidden == 0   ? Value("hidden", "")
-                    : decision->hidden == 1 ? Value("hidden", Step::kHidesOne)
-                                            : Value("hidden", Step::kHidesMany, &count, 1)});
+        AppendNamelessWords(said, decision->hidden);
         found.End();
     }
 

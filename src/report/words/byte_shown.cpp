@@ -4,9 +4,8 @@
 namespace brimsel::report {
 
 void AppendHexDigits(std::string& out, unsigned char byte) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
 }
 
 std::string ByteShown(unsigned char byte) {

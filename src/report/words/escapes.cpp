@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "report/words/byte_shown.h"
 #include "report/words/decimal.h"
 
 namespace brimsel::report {
@@ -22,8 +23,6 @@ constexpr auto kShownAsIs = [] {
     for (int byte = 0x20; byte < 0x7F; ++byte) asIs[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
     return asIs;
 }();
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 DecodedField Failure(const char* why, std::string_view escape = {}) noexcept {
     DecodedField field;

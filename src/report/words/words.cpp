@@ -102,7 +102,8 @@ constexpr auto kFirstPiece = [] {
 constexpr auto kWordsSize = [] {
     std::array<std::uint16_t, std::size(kMessages)> size{};
     for (std::size_t i = 0; i < std::size(kMessages); ++i)
-        CutMessage(kMessages[i].words, [&](Piece piece) { size[i] = static_cast<std::uint16_t>(size[i] + (piece.key ? 0 : piece.size)); });
+        for (std::size_t p = kFirstPiece[i]; p < kFirstPiece[i + 1]; ++p)
+            if (!kPieces[p].key) size[i] = static_cast<std::uint16_t>(size[i] + kPieces[p].size);
     return size;
 }();
 
@@ -191,11 +192,18 @@ std::string SetWords(Family family, TextRole role) {
     return Word(family);
 }
 
-std::string NamelessWords(std::size_t hidden) {
+void AppendNamelessWords(std::string& out, std::size_t hidden) {
     const Value count = Number("count", hidden);
-    if (hidden == 0) return Word(Hazard::kNamelessEntry, {{"hidden", ""}});
-    return Word(Hazard::kNamelessEntry,
-                {hidden == 1 ? Value("hidden", Step::kHidesOne) : Value("hidden", Step::kHidesMany, &count, 1)});
+    AppendWord(out, Hazard::kNamelessEntry,
+               {hidden == 0   ? Value("hidden", "")
+                : hidden == 1 ? Value("hidden", Step::kHidesOne)
+                              : Value("hidden", Step::kHidesMany, &count, 1)});
+}
+
+std::string NamelessWords(std::size_t hidden) {
+    std::string words;
+    AppendNamelessWords(words, hidden);
+    return words;
 }
 
 std::string CappedWords(std::string_view version) {

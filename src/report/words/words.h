@@ -76,6 +76,8 @@ std::string SetWords(Family family, TextRole role);
 
 // A nameless entry that decides, and the entries it hides: "has no name: it decides for every candidate, ...".
 std::string NamelessWords(std::size_t hidden);
+// The same, appended to out.
+void AppendNamelessWords(std::string& out, std::size_t hidden);
 
 // A version whose digit value stands at the cap: "\"99999999999\" counts as 2147483647, the cap: ...".
 std::string CappedWords(std::string_view version);
