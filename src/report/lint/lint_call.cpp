@@ -260,11 +260,12 @@ public:
         if (use.requiredVersion) Capped(text_.requiredVersion, text_.requiredValue, Step::kRequiredVersionField);
         if (text_.hasState && use.state) State();
         // SpaceForDash and Requirement are asked only of a text that might show their hazards, as few do.
-        if ((use.name || use.version) && family != Family::kSystem && !Given(text_.version)) SpaceForDash(family);
-        if ((use.name || use.version) && text_.versionValue == 0 && Given(text_.version) && !HasDigit(text_.version.value))
+        // Each test leads with what is rarely true of a text, so that most texts take one branch a hazard.
+        if (!Given(text_.version) && family != Family::kSystem && (use.name || use.version)) SpaceForDash(family);
+        if (text_.versionValue == 0 && Given(text_.version) && (use.name || use.version) && !HasDigit(text_.version.value))
             Version(family);
         // A text has a requirement part when its required version is read from one, not supplied by the rules.
-        if ((use.requiredName || use.requiredVersion) && Given(text_.requiredVersion) && MayFlagRequirement())
+        if (MayFlagRequirement() && Given(text_.requiredVersion) && (use.requiredName || use.requiredVersion))
             Requirement();
     }
 
@@ -284,7 +285,8 @@ private:
 
     // Asked of every version read, and true of few: the test stands inline, the finding apart.
     void Capped(const TracedField& field, std::int32_t value, Step which) {
-        if (Given(field) && value == kDigitValueMax) CappedFinding(field, which);
+        // Only a version read from the text reaches the cap: the rules supply none so high.
+        if (value == kDigitValueMax && Given(field)) CappedFinding(field, which);
     }
 
     [[gnu::noinline]] void CappedFinding(const TracedField& field, Step which) {
@@ -666,7 +668,8 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
     if (entries.failed()) OutOfMemory();
     const TracedAnswer* answer = report.answer();
     if (answer == nullptr) return;
-    const Value& answers = kCallAnswers[ResultIndex(result)];
+    // The call's answer in words, looked up only for the findings that state it.
+    const auto answers = [result]() -> const Value& { return kCallAnswers[ResultIndex(result)]; };
 
     // The kind: the one the call matched, else refused by it, or not looked at, as both texts or the candidate
     // are empty.
@@ -680,7 +683,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
                    {call.kind == nullptr ? Value("kind", Step::kNullKind) : Quoted("kind", keyword),
                     {"keywords", KindKeywords()},
                     answer->rule != Rule::kUnknownKind ? Value("answer", Step::kKindNotLookedAt, notLookedAt, 2)
-                                                       : answers});
+                                                       : answers()});
         found.End();
         return;
     }
@@ -695,7 +698,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
             TextLint(*text, found).Fields(family, use());
             return;
         }
-        MalformedFinding(found, *text, answers, result);
+        MalformedFinding(found, *text, answers(), result);
     };
     lintText(candidate, [&] { return CandidateUse(family, report, *candidate); });
     lintText(report.installed(), [&] { return InstalledUse(report, candidate); });
@@ -703,7 +706,7 @@ void CallLinter::Measured(const BatchCall& call, const CallSpots& spots, std::si
              [&] { return LastEntryUse(family, report, candidateRead ? candidate->requiredValue : 0); });
 
     // The byte that the call refused.
-    if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, family, answers, result);
+    if (answer->rule == Rule::kByteOutside) ByteFinding(found, *answer, family, answers(), result);
 
     // The entry that decided, when it has no name: it hides every entry behind it.
     if (const TracedDecision* decision = report.decision(); decision != nullptr && decision->nameless) {
