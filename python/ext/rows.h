@@ -70,27 +70,9 @@ inline char* EncodeUtf8(const std::uint32_t* units, std::size_t count, char* int
     return into;
 }
 
-// A U row: each code unit read once; ASCII narrowed a word at a time, anything else encoded from a copy of
-// the units.
-inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
+// A U row that holds a unit from 0x80 up: its units copied once, then encoded as UTF-8.
+inline bool EncodeUcs4Row(const char* item, std::size_t size, char* buffer, std::string_view& text) {
     const std::size_t count = size / 4;
-    char* narrow = buffer + size;
-    RowScan scan(narrow);
-    NarrowEights eights;
-    std::size_t at = 0;
-    for (; at + kWordBytes <= count; at += kWordBytes) scan.Take(eights.Take(item + 4 * at));
-    const std::size_t fresh = count - at;
-    // The last units of a long row in one more word, from the word's worth that ends the row: those not yet taken
-    // moved down to the lowest lanes.
-    if (fresh > 0 && at > 0) scan.Take(eights.Take(item + 4 * (count - kWordBytes)) >> (8 * (kWordBytes - fresh)));
-    std::uint32_t all = eights.Bits();
-    if (fresh > 0 && at == 0) scan.Take(NarrowUnits(item, fresh, all));
-    if (all < 0x80) {
-        std::size_t length = 0;
-        if (!scan.End(length)) return false;
-        text = std::string_view(narrow, length);
-        return true;
-    }
     std::uint32_t* units = reinterpret_cast<std::uint32_t*>(buffer);
     std::memcpy(units, item, size);
     std::size_t length = 0;
@@ -101,6 +83,38 @@ inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::stri
     const char* end = EncodeUtf8(units, length, utf8);
     if (end == nullptr) return false;
     text = std::string_view(utf8, static_cast<std::size_t>(end - utf8));
+    return true;
+}
+
+// A U row: each code unit read once and narrowed to a byte, sixteen a step where SSE2 has them and a word at a
+// time otherwise; a row that is not all ASCII encoded from a copy of its units.
+inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
+    const std::size_t count = size / 4;
+    char* narrow = buffer + size;
+#if defined(BRIMSEL_ROWS_SSE2)
+    if (count >= kStepLanes) {
+        std::size_t length = 0;
+        bool wide = false;
+        if (!NarrowUcs4Steps(item, count, narrow, length, wide)) return false;
+        if (wide) return EncodeUcs4Row(item, size, buffer, text);
+        text = std::string_view(narrow, length);
+        return true;
+    }
+#endif
+    RowScan scan(narrow);
+    NarrowEights eights;
+    std::size_t at = 0;
+    for (; at + kWordBytes <= count; at += kWordBytes) scan.Take(eights.Take(item + 4 * at));
+    const std::size_t fresh = count - at;
+    // The last units of a long row in one more word, from the word's worth that ends the row: those not yet taken
+    // moved down to the lowest lanes.
+    if (fresh > 0 && at > 0) scan.Take(eights.Take(item + 4 * (count - kWordBytes)) >> (8 * (kWordBytes - fresh)));
+    std::uint32_t all = eights.Bits();
+    if (fresh > 0 && at == 0) scan.Take(NarrowUnits(item, fresh, all));
+    if (all >= 0x80) return EncodeUcs4Row(item, size, buffer, text);
+    std::size_t length = 0;
+    if (!scan.End(length)) return false;
+    text = std::string_view(narrow, length);
     return true;
 }
 

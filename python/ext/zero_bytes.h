@@ -2,9 +2,16 @@
 #pragma once
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "text/word.h"
+
+// Rows of sixteen lanes or more are read sixteen a step by SSE2 where the words are 64-bit, a word at a time elsewhere.
+#if defined(__SSE2__) && UINTPTR_MAX > 0xFFFFFFFFu
+#define BRIMSEL_ROWS_SSE2 1
+#include "x86/rows_sse2.h"
+#endif
 
 namespace brimsel::python {
 
@@ -76,6 +83,9 @@ private:
 
 // An S row: its words as they lie, the last one cut to the width.
 inline bool ReadBytesRow(const char* row, std::size_t width, char* buffer, std::size_t& length) {
+#if defined(BRIMSEL_ROWS_SSE2)
+    if (width >= kStepLanes) return ReadBytesSteps(row, width, buffer, length);
+#endif
     RowScan scan(buffer);
     std::size_t at = 0;
     for (; at + kWordBytes <= width; at += kWordBytes) scan.Take(LoadWordLe(row + at));
