@@ -191,10 +191,11 @@ def test_texts_of_every_size_are_copied_whole(threads):
 
 
 @pytest.mark.parametrize("dtype", ["S", "U"])
-@pytest.mark.parametrize("width", range(1, 27))
+@pytest.mark.parametrize("width", range(1, 71))
 def test_fixed_width_rows_of_every_length_answer_as_check(dtype, width):
-    # Rows are read a word at a time: every length of text within every width, the word's edges among them.
-    long = "CORE 1.2.3.4.5.6.7.8.9.10.11"
+    # Rows are read a word or sixteen lanes at a time: every length of text within every width, so the edges of
+    # words and steps, the last step moved back over the one before it, and rows of more than 64 lanes.
+    long = "CORE 1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25"
     candidates = [long[:length] for length in range(width + 1)]
     installed = [long[:length][::-1] for length in range(width + 1)]
     kinds = ["SYSTEM"[:length] + "SYSTEM_UPDATESCHECK"[6:length] for length in range(width + 1)]
@@ -205,13 +206,24 @@ def test_fixed_width_rows_of_every_length_answer_as_check(dtype, width):
 
 
 @pytest.mark.parametrize("dtype", ["S", "U"])
-@pytest.mark.parametrize("width", range(2, 20))
+@pytest.mark.parametrize("width", range(2, 71))
 def test_a_zero_before_other_bytes_is_found_at_every_place_of_a_row(dtype, width):
     for at in range(width - 1):
         row = "S" * at + "\x00" + "Y" * (width - at - 1)
         kinds = np.array(["SYSTEM", row], dtype=f"{dtype}{width}")
         with pytest.raises(ValueError, match=rf"^kinds\[1\] holds a zero byte at offset {at};"):
             brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+
+
+@pytest.mark.parametrize("dtype", ["S", "U"])
+@pytest.mark.parametrize("width", [2, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 48, 49, 63, 64, 65, 70])
+def test_one_other_byte_after_the_zeros_of_a_row_is_found_anywhere(dtype, width):
+    # Only the steps after the text's end see the stray byte, the last one moved back over lanes already seen.
+    for end in range(width - 1):
+        for stray in range(end + 1, width):
+            kinds = np.array(["SYSTEM", "S" * end + "\x00" * (stray - end) + "Y"], dtype=f"{dtype}{width}")
+            with pytest.raises(ValueError, match=rf"^kinds\[1\] holds a zero byte at offset {end};"):
+                brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
 
 
 @pytest.mark.parametrize("threads", [1, 4])
@@ -510,6 +522,48 @@ def test_a_str_array_row_beyond_unicode_is_refused():
     kinds.view(np.uint32)[7] = 0x110000
     with pytest.raises(ValueError, match=r"^kinds\[1\] holds 0x110000 at index 1, which is no Unicode character$"):
         brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+
+
+WIDE_UNITS = [0x80, 0xE9, 0x7FF, 0x800, 0x20AC, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF]
+UNITS_NO_STR_HOLDS = [0xD800, 0xDFFF, 0x110000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF]
+
+
+def _row_with_unit(text, width, at, unit):
+    row = np.array([text], dtype=f"U{width}")
+    row.view(np.uint32)[at] = unit
+    return row
+
+
+@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+@pytest.mark.parametrize("unit", WIDE_UNITS, ids=hex)
+def test_a_unit_beyond_ascii_anywhere_in_a_str_row_answers_as_check(width, unit):
+    # A row is narrowed only while every unit of it is ASCII: one other unit anywhere, in any step, sends it to UTF-8.
+    text = ("CORE 1." + "1" * width)[:width]
+    candidates = np.concatenate([_row_with_unit(text, width, at, unit) for at in range(width)])
+    strs = [text[:at] + chr(unit) + text[at + 1:] for at in range(width)]
+    assert candidates.tolist() == strs
+    np.testing.assert_array_equal(brimsel.check_many(candidates, text, "SYSTEM"),
+                                  expected(strs, [text] * width, ["SYSTEM"] * width))
+
+
+@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+@pytest.mark.parametrize("unit", UNITS_NO_STR_HOLDS, ids=hex)
+def test_a_unit_no_str_holds_anywhere_in_a_str_row_is_refused(width, unit):
+    # In the text or in the zeros after it: a unit that saturates to zero as it is narrowed is no zero.
+    for length in (width, width // 2):
+        for at in range(width):
+            kinds = np.concatenate([np.array(["SYSTEM"], dtype=f"U{width}"), _row_with_unit("S" * length, width, at, unit)])
+            with pytest.raises(ValueError, match=r"^kinds\[1\] holds (0x|U\+)"):
+                brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
+
+
+@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+def test_a_unit_beyond_ascii_after_the_zeros_of_a_str_row_is_refused(width):
+    end = width // 2
+    for at in range(end + 1, width):
+        kinds = np.concatenate([np.array(["SYSTEM"], dtype=f"U{width}"), _row_with_unit("S" * end, width, at, 0xE9)])
+        with pytest.raises(ValueError, match=rf"^kinds\[1\] holds a zero byte at offset {end};"):
+            brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
 
 
 def test_str_arrays_are_read_in_place():
