@@ -70,8 +70,9 @@ inline char* EncodeUtf8(const std::uint32_t* units, std::size_t count, char* int
     return into;
 }
 
-// A U row that holds a unit from 0x80 up: its units copied once, then encoded as UTF-8.
-inline bool EncodeUcs4Row(const char* item, std::size_t size, char* buffer, std::string_view& text) {
+// A U row that holds a unit from 0x80 up: its units copied once, then encoded as UTF-8. Out of line, so that the
+// ASCII rows' path saves no registers for it.
+[[gnu::noinline]] inline bool EncodeUcs4Row(const char* item, std::size_t size, char* buffer, std::string_view& text) {
     const std::size_t count = size / 4;
     std::uint32_t* units = reinterpret_cast<std::uint32_t*>(buffer);
     std::memcpy(units, item, size);
@@ -86,21 +87,10 @@ inline bool EncodeUcs4Row(const char* item, std::size_t size, char* buffer, std:
     return true;
 }
 
-// A U row: each code unit read once and narrowed to a byte, sixteen a step where SSE2 has them and a word at a
-// time otherwise; a row that is not all ASCII encoded from a copy of its units.
-inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
+// A U row narrowed a word of units at a time; one that is not all ASCII encoded from a copy of its units.
+inline bool ReadUcs4Words(const char* item, std::size_t size, char* buffer, std::string_view& text) {
     const std::size_t count = size / 4;
     char* narrow = buffer + size;
-#if defined(BRIMSEL_ROWS_SSE2)
-    if (count >= kStepLanes) {
-        std::size_t length = 0;
-        bool wide = false;
-        if (!NarrowUcs4Steps(item, count, narrow, length, wide)) return false;
-        if (wide) return EncodeUcs4Row(item, size, buffer, text);
-        text = std::string_view(narrow, length);
-        return true;
-    }
-#endif
     RowScan scan(narrow);
     NarrowEights eights;
     std::size_t at = 0;
@@ -116,6 +106,23 @@ inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::stri
     if (!scan.End(length)) return false;
     text = std::string_view(narrow, length);
     return true;
+}
+
+// A U row: each code unit read once and narrowed to a byte, sixteen a step where SSE2 has them and a word at a
+// time otherwise.
+[[gnu::always_inline]] inline bool ReadUcs4(const char* item, std::size_t size, char* buffer, std::string_view& text) {
+#if defined(BRIMSEL_ROWS_SSE2)
+    if (size >= 4 * kStepLanes) {
+        char* narrow = buffer + size;
+        std::size_t length = 0;
+        bool wide = false;
+        if (!NarrowUcs4Steps(item, size / 4, narrow, length, wide)) return false;
+        if (wide) return EncodeUcs4Row(item, size, buffer, text);
+        text = std::string_view(narrow, length);
+        return true;
+    }
+#endif
+    return ReadUcs4Words(item, size, buffer, text);
 }
 
 // A categorical code of width bytes.
