@@ -1,4 +1,4 @@
-// Zero bytes found a word at a time: in a text, and at the end of a fixed-width row as it is copied.
+// Zero bytes found a word at a time, or sixteen a step by SSE2: in a text, and at the end of a fixed-width row.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -81,7 +81,7 @@ private:
     Word rest_ = 0;
 };
 
-// An S row: its words as they lie, the last one cut to the width.
+// An S row: its words as they lie, the last one cut to the width; a long one in sixteen-byte steps where SSE2 has them.
 inline bool ReadBytesRow(const char* row, std::size_t width, char* buffer, std::size_t& length) {
 #if defined(BRIMSEL_ROWS_SSE2)
     if (width >= kStepLanes) return ReadBytesSteps(row, width, buffer, length);
