@@ -526,42 +526,45 @@ def test_a_str_array_row_beyond_unicode_is_refused():
 
 WIDE_UNITS = [0x80, 0xE9, 0x7FF, 0x800, 0x20AC, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF]
 UNITS_NO_STR_HOLDS = [0xD800, 0xDFFF, 0x110000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF]
+# Widths on either side of a word of units and of a step of sixteen, and past 64 units.
+STR_ROW_WIDTHS = [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70]
 
 
-def _row_with_unit(text, width, at, unit):
-    row = np.array([text], dtype=f"U{width}")
-    row.view(np.uint32)[at] = unit
-    return row
+def _rows_with_unit(text, width, at, unit):
+    """A plain row, then text in a row of width with unit written over its place at."""
+    rows = np.array(["SYSTEM", text], dtype=f"U{width}")
+    rows.view(np.uint32)[width + at] = unit
+    return rows
 
 
-@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+@pytest.mark.parametrize("width", STR_ROW_WIDTHS)
 @pytest.mark.parametrize("unit", WIDE_UNITS, ids=hex)
 def test_a_unit_beyond_ascii_anywhere_in_a_str_row_answers_as_check(width, unit):
     # A row is narrowed only while every unit of it is ASCII: one other unit anywhere, in any step, sends it to UTF-8.
     text = ("CORE 1." + "1" * width)[:width]
-    candidates = np.concatenate([_row_with_unit(text, width, at, unit) for at in range(width)])
+    candidates = np.concatenate([_rows_with_unit(text, width, at, unit)[1:] for at in range(width)])
     strs = [text[:at] + chr(unit) + text[at + 1:] for at in range(width)]
     assert candidates.tolist() == strs
     np.testing.assert_array_equal(brimsel.check_many(candidates, text, "SYSTEM"),
                                   expected(strs, [text] * width, ["SYSTEM"] * width))
 
 
-@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+@pytest.mark.parametrize("width", STR_ROW_WIDTHS)
 @pytest.mark.parametrize("unit", UNITS_NO_STR_HOLDS, ids=hex)
 def test_a_unit_no_str_holds_anywhere_in_a_str_row_is_refused(width, unit):
     # In the text or in the zeros after it: a unit that saturates to zero as it is narrowed is no zero.
     for length in (width, width // 2):
         for at in range(width):
-            kinds = np.concatenate([np.array(["SYSTEM"], dtype=f"U{width}"), _row_with_unit("S" * length, width, at, unit)])
+            kinds = _rows_with_unit("S" * length, width, at, unit)
             with pytest.raises(ValueError, match=r"^kinds\[1\] holds (0x|U\+)"):
                 brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
 
 
-@pytest.mark.parametrize("width", [7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 64, 65, 70])
+@pytest.mark.parametrize("width", STR_ROW_WIDTHS)
 def test_a_unit_beyond_ascii_after_the_zeros_of_a_str_row_is_refused(width):
     end = width // 2
     for at in range(end + 1, width):
-        kinds = np.concatenate([np.array(["SYSTEM"], dtype=f"U{width}"), _row_with_unit("S" * end, width, at, 0xE9)])
+        kinds = _rows_with_unit("S" * end, width, at, 0xE9)
         with pytest.raises(ValueError, match=rf"^kinds\[1\] holds a zero byte at offset {end};"):
             brimsel.check_many("CORE 1.2", "CORE 1.0", kinds)
 
