@@ -30,7 +30,7 @@ template <class Take>
         lanes = take(at);
     }
     length = at + static_cast<std::size_t>(std::countr_one(lanes));
-    // The lanes that are not zero must lead the step: N & (N + 1) clears the lowest run of ones and keeps the rest.
+    // The lanes that are not zero must lead the step: N & (N + 1) clears only the trailing ones of N.
     if ((lanes & (lanes + 1)) != 0) return false;
     for (std::size_t seen = at + kStepLanes; seen < count;) {
         const std::size_t next = std::min(seen, count - kStepLanes);
