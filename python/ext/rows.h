@@ -135,40 +135,48 @@ inline std::int64_t ReadCode(const char* at, Py_ssize_t width) {
     }
 }
 
-// A row's text, zero-terminated after its bytes (a null view for a null text); false for a row that the calling
-// thread must name: a zero byte before other bytes, a code unit that no str holds, a code that names no
-// category, or one no text.
-[[gnu::always_inline]] inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer,
-                                           std::string_view& text) {
+// A row's text in a column of form kForm, zero-terminated after its bytes (a null view for a null text); false
+// for a row that the calling thread must name: a zero byte before other bytes, a code unit that no str holds, a
+// code that names no category, or one no text.
+template <Rows::Form kForm>
+[[gnu::always_inline]] inline bool ReadRowAs(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer,
+                                             std::string_view& text) {
+    if constexpr (kForm == Rows::Form::kOne) {
+        text = rows.one;
+        return true;
+    } else if constexpr (kForm == Rows::Form::kTexts) {
+        const char* copy = rows.texts[row - first];
+        if (copy == kUnread) return false;
+        text = copy == nullptr ? std::string_view() : std::string_view(copy, CopyLength(copy));
+        return true;
+    } else if constexpr (kForm == Rows::Form::kBytes) {
+        std::size_t length = 0;
+        const bool read =
+            ReadBytesRow(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, length);
+        text = std::string_view(buffer, length);
+        return read;
+    } else if constexpr (kForm == Rows::Form::kUcs4) {
+        return ReadUcs4(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, text);
+    } else {
+        const std::int64_t code = ReadCode(rows.data + row * rows.stride, rows.width);
+        if (code == -1) {
+            text = std::string_view();
+            return true;
+        }
+        if (code < 0 || code >= rows.categoryCount) return false;
+        text = rows.categories[code];
+        return text.data() != kUnread;
+    }
+}
+
+// ReadRowAs for the column's own form.
+inline bool ReadRow(const Rows& rows, Py_ssize_t row, Py_ssize_t first, char* buffer, std::string_view& text) {
     switch (rows.form) {
-        case Rows::Form::kOne:
-            text = rows.one;
-            return true;
-        case Rows::Form::kTexts: {
-            const char* copy = rows.texts[row - first];
-            if (copy == kUnread) return false;
-            text = copy == nullptr ? std::string_view() : std::string_view(copy, CopyLength(copy));
-            return true;
-        }
-        case Rows::Form::kBytes: {
-            std::size_t length = 0;
-            const bool read =
-                ReadBytesRow(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, length);
-            text = std::string_view(buffer, length);
-            return read;
-        }
-        case Rows::Form::kUcs4:
-            return ReadUcs4(rows.data + row * rows.stride, static_cast<std::size_t>(rows.width), buffer, text);
-        case Rows::Form::kCodes: {
-            const std::int64_t code = ReadCode(rows.data + row * rows.stride, rows.width);
-            if (code == -1) {
-                text = std::string_view();
-                return true;
-            }
-            if (code < 0 || code >= rows.categoryCount) return false;
-            text = rows.categories[code];
-            return text.data() != kUnread;
-        }
+        case Rows::Form::kOne: return ReadRowAs<Rows::Form::kOne>(rows, row, first, buffer, text);
+        case Rows::Form::kTexts: return ReadRowAs<Rows::Form::kTexts>(rows, row, first, buffer, text);
+        case Rows::Form::kBytes: return ReadRowAs<Rows::Form::kBytes>(rows, row, first, buffer, text);
+        case Rows::Form::kUcs4: return ReadRowAs<Rows::Form::kUcs4>(rows, row, first, buffer, text);
+        case Rows::Form::kCodes: return ReadRowAs<Rows::Form::kCodes>(rows, row, first, buffer, text);
     }
     return false;
 }

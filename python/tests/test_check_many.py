@@ -86,6 +86,29 @@ def test_one_text_stands_for_every_row(one, text):
     np.testing.assert_array_equal(brimsel.check_many(*arguments), expected(*texts))
 
 
+MIXED_FORMS = ["list", "bytes array", "str array", "categorical Series"]
+
+
+@pytest.mark.parametrize("forms", [(a, b, c) for a in MIXED_FORMS for b in MIXED_FORMS for c in MIXED_FORMS],
+                         ids="-".join)
+def test_columns_of_different_forms_answer_as_check(forms):
+    # Rows are answered by a loop built for the first column's form: the other columns' forms are read too.
+    texts = columns()
+    arguments = [FORMS[form](column) for form, column in zip(forms, texts)]
+    np.testing.assert_array_equal(brimsel.check_many(*arguments), expected(*texts))
+    arguments[0] = texts[0][0]
+    np.testing.assert_array_equal(brimsel.check_many(*arguments), expected([texts[0][0]] * len(ROWS), *texts[1:]))
+
+
+@pytest.mark.parametrize("first", ["list", "str array", "categorical Series"])
+def test_a_refused_row_of_a_column_in_another_form_is_named(first):
+    texts = columns()
+    kinds = np.array(texts[2] + ["SYS\x00TEM"], dtype="S")
+    arguments = [FORMS[first](column + [column[0]]) for column in texts[:2]]
+    with pytest.raises(ValueError, match=rf"^kinds\[{len(ROWS)}\] holds a zero byte at offset 3;"):
+        brimsel.check_many(*arguments, kinds)
+
+
 def test_null_texts_in_a_column():
     candidates = ["CORE 1.2", None, None, "CORE 1.2"]
     installed = [None, None, "CORE 1.0", "CORE 1.0"]
