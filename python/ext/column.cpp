@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
-#include "text/same_text.h"
 #include "text/word.h"
 
 namespace brimsel::python {
@@ -164,36 +164,57 @@ bool FindItems(Column& column) {
 
 namespace {
 
-// A mix of a text's length and its first and last bytes: where its copy may stand in a table of recent copies
-// (the top byte), and a mark that tells most other texts from it.
-std::uint64_t TextMark(const Text& text) {
-    const std::size_t size = static_cast<std::size_t>(text.size);
-    const Word head = size < kWordBytes ? LoadUnderWordLe(text.bytes, size) : LoadWordLe(text.bytes);
-    const Word tail = size > kWordBytes ? LoadWordLe(text.bytes + size - kWordBytes) : 0;
-    return (head ^ (std::uint64_t{tail} * 0x9E3779B97F4A7C15u) ^ size) * 0xFF51AFD7ED558CCDu;
+// The bytes between the first and last words of two texts of size bytes: for up to eight words, in pairs of words
+// from each end, which overlap where they meet, so that no loop is run for the short texts that versions are.
+inline bool SameMiddle(const char* copy, const char* bytes, std::size_t size) {
+    constexpr std::size_t kW = kWordBytes;
+    if (size <= 2 * kW) return true;
+    if (size > 8 * kW) return std::memcmp(copy + kW, bytes + kW, size - 2 * kW) == 0;
+    const auto differ = [copy, bytes](std::size_t at) { return LoadWordLe(copy + at) ^ LoadWordLe(bytes + at); };
+    Word differs = differ(kW) | differ(size - 2 * kW);
+    if (size > 4 * kW) differs |= differ(2 * kW) | differ(size - 3 * kW);
+    if (size > 6 * kW) differs |= differ(3 * kW) | differ(size - 4 * kW);
+    return differs == 0;
 }
 
-// The copy of text: one already made of the same bytes, or a new one; kUnread for a text with a zero byte, which
-// the calling thread names, and when no memory is left.
+// The copy of size bytes whose first and last words are head and tail (as RecentCopy holds them): one already
+// made of the same bytes, or a new one; kUnread for a text with a zero byte, which the calling thread names, and
+// when no memory is left.
+[[gnu::always_inline]] inline const char* CopyOf(const char* bytes, std::size_t size, Word head, Word tail,
+                                                 Seen& seen, Arena& arena) {
+    const std::uint64_t mix = ((std::uint64_t{head} ^ size) * 0x9E3779B97F4A7C15u ^ tail) * 0xFF51AFD7ED558CCDu;
+    RecentCopy* pair = seen.recent[mix >> 58];
+    // A copy holds no zero byte, so a text of the same bytes needs no look for one.
+    for (int way = 0; way < 2; ++way)
+        if (((pair[way].head ^ head) | (pair[way].tail ^ tail) | (pair[way].sizeAndOne ^ (size + 1))) == 0 &&
+            SameMiddle(pair[way].copy, bytes, size))
+            return pair[way].copy;
+    const char* copy;
+    if (HasZeroByte(bytes, size) || !Keep(arena, Text{bytes, static_cast<Py_ssize_t>(size)}, copy)) return kUnread;
+    pair[1] = pair[0];
+    pair[0] = RecentCopy{head, tail, size + 1, copy};
+    return copy;
+}
+
+// The copy of a text read by ReadPlainly: nullptr for a missing value.
 const char* CopyOf(const Text& text, Seen& seen, Arena& arena) {
     if (text.bytes == nullptr) return nullptr;
-    const std::uint64_t mark = TextMark(text);
-    const std::size_t slot = static_cast<std::size_t>(mark >> 56);
-    const char*& recent = seen.copies[slot];
-    // A copy holds no zero byte, so a text of the same bytes needs no look for one.
-    if (recent != nullptr && seen.marks[slot] == mark &&
-        SameText(std::string_view(recent, CopyLength(recent)),
-                 std::string_view(text.bytes, static_cast<std::size_t>(text.size))))
-        return recent;
-    const char* copy;
-    if (HasZeroByte(text.bytes, static_cast<std::size_t>(text.size)) || !Keep(arena, text, copy)) return kUnread;
-    seen.marks[slot] = mark;
-    return recent = copy;
+    const std::size_t size = static_cast<std::size_t>(text.size);
+    if (size < kWordBytes) return CopyOf(text.bytes, size, LoadUnderWordLe(text.bytes, size), 0, seen, arena);
+    return CopyOf(text.bytes, size, LoadWordLe(text.bytes), LoadWordLe(text.bytes + size - kWordBytes), seen, arena);
 }
 
-}  // namespace
-
-namespace {
+// The copy of an exact str of ASCII only, the usual row. Its bytes stand right after its header and end with a
+// zero, so a text under a word is read in one load that ends at that zero and starts in the header.
+[[gnu::always_inline]] inline const char* CopyOfAscii(PyObject* object, Seen& seen, Arena& arena) {
+    const char* bytes = reinterpret_cast<const char*>(reinterpret_cast<const PyASCIIObject*>(object) + 1);
+    const std::size_t size = static_cast<std::size_t>(PyUnicode_GET_LENGTH(object));
+    static_assert(sizeof(PyASCIIObject) >= kWordBytes);
+    if (size < kWordBytes)
+        return CopyOf(bytes, size, LoadWordLe(bytes + size - (kWordBytes - 1)) >> (8 * (kWordBytes - 1 - size)), 0,
+                      seen, arena);
+    return CopyOf(bytes, size, LoadWordLe(bytes), LoadWordLe(bytes + size - kWordBytes), seen, arena);
+}
 
 // CopyRows over count columns known when built: their items and copies held in registers, not read again from
 // the columns after every copy is stored.
@@ -211,30 +232,36 @@ void CopyColumns(Column* const* columns, Py_ssize_t first, Py_ssize_t begin, Py_
     // Rows: the objects lie anywhere, so the three lines that a str of up to 80 bytes may span are fetched early.
     constexpr Py_ssize_t kAhead = 8;
     for (Py_ssize_t row = begin; row < end; ++row) {
+        const Py_ssize_t ahead = row + kAhead < end ? row + kAhead : row;
         // A row's texts at once: the objects that one line made (csv.reader, str.split) lie side by side.
+#pragma GCC unroll 3
         for (int k = 0; k < kCount; ++k) {
-            if (row + kAhead < end) {
-                const char* ahead = reinterpret_cast<const char*>(ItemAt(items[k], strides[k], row + kAhead));
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-                __builtin_prefetch(ahead + 128);
-            }
+            // A null slot is fetched as it is: a prefetch of no memory is no fault.
+            const char* next = *reinterpret_cast<const char* const*>(items[k] + ahead * strides[k]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
             PyObject* object = ItemAt(items[k], strides[k], row);
-            const char*& copy = copies[k][row - first];
-            const std::size_t slot = (reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen[k].objects);
-            if (seen[k].objects[slot] == object) {
-                copy = seen[k].texts[slot];
-                continue;
-            }
-            Text text;
-            // A zero byte, or no memory left: ReadUnread reads the row again and says why.
-            copy = ReadPlainly(object, state, text) ? CopyOf(text, seen[k], arena) : kUnread;
-            if (copy == kUnread) {
-                if (unread < 0 || row < unread) unread = row;
+            auto& known = seen[k].objects[(reinterpret_cast<std::uintptr_t>(object) >> 4) % std::size(seen[k].objects)];
+            const char* copy;
+            if (known.object == object) {
+                copy = known.copy;
             } else {
-                seen[k].objects[slot] = object;
-                seen[k].texts[slot] = copy;
+                if (Py_IS_TYPE(object, &PyUnicode_Type) && PyUnicode_IS_COMPACT_ASCII(object)) {
+                    copy = CopyOfAscii(object, seen[k], arena);
+                } else {
+                    Text text;
+                    copy = ReadPlainly(object, state, text) ? CopyOf(text, seen[k], arena) : kUnread;
+                }
+                // A zero byte, or no memory left: ReadUnread reads the row again and says why.
+                if (copy == kUnread) {
+                    if (unread < 0 || row < unread) unread = row;
+                } else {
+                    known.object = object;
+                    known.copy = copy;
+                }
             }
+            copies[k][row - first] = copy;
         }
     }
 }

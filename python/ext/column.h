@@ -3,6 +3,7 @@
 #include "arena.h"
 #include "rows.h"
 #include "state.h"
+#include "text/word.h"
 
 namespace brimsel::python {
 
@@ -28,12 +29,22 @@ void CloseColumn(Column& column) noexcept;
 // Points a kTexts column at its items again; false with RuntimeError for a column whose length changed.
 bool FindItems(Column& column);
 
+// A recent copy, found by its text's first and last words and length: a text of up to two words is matched
+// without reading the copy.
+struct RecentCopy {
+    Word head;              // the first word, or a shorter text's bytes with zeros above them
+    Word tail;              // the last word; zero for a text under a word
+    std::size_t sizeAndOne;  // the text's length and one, so that an unused entry, all zeros, matches no text
+    const char* copy;
+};
+
 // Columns hold few texts many times over, as one object (pandas') or many (csv.reader's): each is copied once.
 struct Seen {
-    PyObject* objects[256];
-    const char* texts[256];    // the copy of each object's text
-    const char* copies[256];   // recent copies, by their bytes
-    std::uint64_t marks[256];  // each recent copy's mix of its length and bytes, so that most misses read no copy
+    struct {
+        PyObject* object;
+        const char* copy;
+    } objects[256];               // by the object's address: a text seen in the same object is not read again
+    RecentCopy recent[64][2];     // by a mix of the words and the length; the first of each pair the newer
 };
 
 // Copies rows [begin, end) of count kTexts columns into their copies, from the round's first row, under the
