@@ -2,14 +2,18 @@
 #include "arena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace brimsel::python {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 18;
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
 }  // namespace
 
@@ -25,6 +29,34 @@ void FreeArena(Arena& arena) noexcept {
         chunk = next;
     }
     arena = Arena{};
+}
+
+void* TakePages(Pages& pages, std::size_t bytes) noexcept {
+    pages = Pages{};
+#if defined(MADV_HUGEPAGE)
+    if (bytes >= kHugePage) {
+        // A huge page must start on a boundary of its size, which the mapping's start need not be on.
+        const std::size_t size = bytes + kHugePage;
+        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        pages = Pages{mapped, size};
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
+        char* aligned = static_cast<char*>(mapped) + ((kHugePage - start % kHugePage) % kHugePage);
+        // Only advice: where the system has no huge pages to give, the block is on small ones.
+        madvise(aligned, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+        return aligned;
+    }
+#endif
+    pages.mapped = std::malloc(std::max<std::size_t>(bytes, 1));
+    return pages.mapped;
+}
+
+void FreePages(Pages& pages) noexcept {
+    if (pages.size > 0)
+        munmap(pages.mapped, pages.size);
+    else
+        std::free(pages.mapped);
+    pages = Pages{};
 }
 
 bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept {

@@ -29,6 +29,18 @@ void FreeArena(Arena& arena) noexcept;
 // takes the C allocator's memory: Python's may be hooked (tracemalloc's hook takes the lock) and would wait forever.
 bool Keep(Arena& arena, const Text& text, const char*& copy) noexcept;
 
+// A large block of memory for one call, mapped afresh each time: on pages of 2 MiB where the system has them, so
+// that the call takes a few faults for it rather than one every 4 KiB.
+struct Pages {
+    void* mapped = nullptr;  // what to unmap, or the C allocator's memory for a small block
+    std::size_t size = 0;    // the mapping's size; 0 for the C allocator's memory
+};
+
+// bytes of memory that the caller fills before it reads, or nullptr when none is left.
+void* TakePages(Pages& pages, std::size_t bytes) noexcept;
+
+void FreePages(Pages& pages) noexcept;
+
 // The length of a copy that Keep made.
 inline std::size_t CopyLength(const char* copy) noexcept {
     std::size_t size;

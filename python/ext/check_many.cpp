@@ -45,6 +45,7 @@ struct Call {
     Rows rows[3];
     Column* copied[3] = {};  // the columns of texts held in objects
     int copiedCount = 0;
+    Pages copyPages;         // every copied column's copies of a round, one after another
     ModuleState* state = nullptr;
     Helper* helpers = nullptr;
     std::int32_t* out = nullptr;
@@ -151,10 +152,15 @@ bool Answer(Call& call, Py_ssize_t rows, long threads) {
     const long helperCount =
         std::max<long>(1, std::min<long>({kThreadsAtMost, threads, static_cast<long>(rows / kRowsPerThreadAtLeast)}));
     const Py_ssize_t roundRows = call.copiedCount > 0 ? std::min(rows, kRoundRows) : rows;
-    for (int k = 0; k < call.copiedCount; ++k) {
-        call.copied[k]->copies = static_cast<const char**>(std::malloc(sizeof(const char*) * std::max<Py_ssize_t>(roundRows, 1)));
-        if (call.copied[k]->copies == nullptr) return PyErr_NoMemory(), false;
-        call.copied[k]->rows.texts = call.copied[k]->copies;
+    if (call.copiedCount > 0) {
+        const std::size_t columnRows = static_cast<std::size_t>(roundRows);
+        const char** copies = static_cast<const char**>(
+            TakePages(call.copyPages, sizeof(const char*) * columnRows * static_cast<std::size_t>(call.copiedCount)));
+        if (copies == nullptr) return PyErr_NoMemory(), false;
+        for (int k = 0; k < call.copiedCount; ++k) {
+            call.copied[k]->copies = copies + columnRows * static_cast<std::size_t>(k);
+            call.copied[k]->rows.texts = call.copied[k]->copies;
+        }
     }
     for (int k = 0; k < 3; ++k) call.rows[k] = call.columns[k].rows;
     constexpr std::size_t kLine = 64;
@@ -293,6 +299,7 @@ PyObject* CheckMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs) {
         }
     }
     for (Column& column : call.columns) CloseColumn(column);
+    FreePages(call.copyPages);
     for (Helper& helper : helpers) {
         std::free(helper.scratch);
         FreeArena(helper.arena);

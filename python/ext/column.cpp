@@ -138,7 +138,6 @@ bool OpenColumn(PyObject* source, PyObject* categories, const char* name, Module
 }
 
 void CloseColumn(Column& column) noexcept {
-    std::free(column.copies);
     std::free(column.categories);
     column.copies = nullptr;
     column.categories = nullptr;

@@ -15,7 +15,7 @@ struct alignas(64) Column {
     PyObject* source = nullptr;   // kTexts: a list, tuple or NumPy object array; kCodes: the categories
     const char* items = nullptr;  // kTexts: the source's object pointers, found again before each copy
     Py_ssize_t itemStride = 0;
-    const char** copies = nullptr;  // kTexts: a round's texts, from the C allocator
+    const char** copies = nullptr;  // kTexts: a round's texts, in the call's pages
     std::string_view* categories = nullptr;  // kCodes: the categories' texts, from the C allocator
 };
 
