@@ -2,6 +2,7 @@
 #include "column.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -176,23 +177,30 @@ inline bool SameMiddle(const char* copy, const char* bytes, std::size_t size) {
     return differs == 0;
 }
 
+// A new copy of size bytes, put first in its pair of recent copies; kUnread for a text with a zero byte, which the
+// calling thread names, and when no memory is left. Out of line, so that a found copy keeps its words in registers.
+[[gnu::noinline]] const char* CopyAnew(const char* bytes, std::size_t size, Word head, Word tail, RecentCopy* pair,
+                                       Arena& arena) {
+    const char* copy;
+    if (HasZeroByte(bytes, size) || !Keep(arena, Text{bytes, static_cast<Py_ssize_t>(size)}, copy)) return kUnread;
+    pair[1] = pair[0];
+    pair[0] = RecentCopy{head, tail, size + 1, copy};
+    return copy;
+}
+
 // The copy of size bytes whose first and last words are head and tail (as RecentCopy holds them): one already
-// made of the same bytes, or a new one; kUnread for a text with a zero byte, which the calling thread names, and
-// when no memory is left.
+// made of the same bytes, or a new one.
 [[gnu::always_inline]] inline const char* CopyOf(const char* bytes, std::size_t size, Word head, Word tail,
                                                  Seen& seen, Arena& arena) {
-    const std::uint64_t mix = ((std::uint64_t{head} ^ size) * 0x9E3779B97F4A7C15u ^ tail) * 0xFF51AFD7ED558CCDu;
+    // One product of the words and the length, whose top bits depend on all of theirs.
+    const std::uint64_t mix = (std::uint64_t{head} ^ std::rotl(std::uint64_t{tail}, 29) ^ size) * 0x9E3779B97F4A7C15u;
     RecentCopy* pair = seen.recent[mix >> 58];
     // A copy holds no zero byte, so a text of the same bytes needs no look for one.
     for (int way = 0; way < 2; ++way)
         if (((pair[way].head ^ head) | (pair[way].tail ^ tail) | (pair[way].sizeAndOne ^ (size + 1))) == 0 &&
             SameMiddle(pair[way].copy, bytes, size))
             return pair[way].copy;
-    const char* copy;
-    if (HasZeroByte(bytes, size) || !Keep(arena, Text{bytes, static_cast<Py_ssize_t>(size)}, copy)) return kUnread;
-    pair[1] = pair[0];
-    pair[0] = RecentCopy{head, tail, size + 1, copy};
-    return copy;
+    return CopyAnew(bytes, size, head, tail, pair, arena);
 }
 
 // The copy of a text read by ReadPlainly: nullptr for a missing value.
@@ -228,8 +236,9 @@ void CopyColumns(Column* const* columns, Py_ssize_t first, Py_ssize_t begin, Py_
         strides[k] = columns[k]->itemStride;
         copies[k] = columns[k]->copies;
     }
-    // Rows: the objects lie anywhere, so the three lines that a str of up to 80 bytes may span are fetched early.
-    constexpr Py_ssize_t kAhead = 8;
+    // Rows: the objects lie anywhere, so the three lines that a str of up to 80 bytes may span are fetched early,
+    // far enough ahead for memory to answer: as fast from 16 rows ahead to 32, slower from 8.
+    constexpr Py_ssize_t kAhead = 24;
     for (Py_ssize_t row = begin; row < end; ++row) {
         const Py_ssize_t ahead = row + kAhead < end ? row + kAhead : row;
         // A row's texts at once: the objects that one line made (csv.reader, str.split) lie side by side.
