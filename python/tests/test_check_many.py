@@ -190,6 +190,10 @@ def test_wrong_types_raise_type_error(arguments, message):
         ([b"a", b"b", b"\x00"], 2, 0),
         (np.array([b"ab", b"a\x00b"], dtype="S3"), 1, 1),
         (np.array([b"\x00b"], dtype="S2"), 0, 0),
+        # The same bytes before, copied already: a zero at the end makes another text, of another length.
+        (["SYSTEM", "SYSTEM"[:1] + "YSTEM\x00"], 1, 6),
+        (["OPT", "OPT"[:1] + "PT\x00"], 1, 3),
+        (["", "\x00"], 1, 0),
     ],
 )
 def test_zero_byte_in_a_row_raises_value_error(column, row, offset):
@@ -648,6 +652,56 @@ def test_fresh_texts_that_differ_in_one_byte_anywhere_are_told_apart(size):
     candidates = [text[:1] + text[1:] for variant in variants for text in (base, variant, base)]
     answers = brimsel.check_many(candidates, base, "SYSTEM")
     np.testing.assert_array_equal(answers, expected(candidates, [base] * len(candidates), ["SYSTEM"] * len(candidates)))
+
+
+def _fresh(text):
+    """An equal str in an object of its own, as csv.reader and str.split make one a cell."""
+    return text[:1] + text[1:]
+
+
+@pytest.mark.parametrize("size", range(1, 41))
+@pytest.mark.parametrize("objects", ["fresh", "shared"])
+def test_texts_of_every_length_and_a_byte_changed_anywhere_in_lists(size, objects):
+    # Short texts are read in one word from the end of the object, long ones a word at a time from both ends:
+    # a text that differs from the ones before in one byte, or only in its length, is still its own.
+    base = "C " + "1" * (size - 2) if size > 2 else "C1"[:size]
+    variants = [base[:at] + "2" + base[at + 1:] for at in range(size)] + [base[:-1], base + "1"]
+    make = _fresh if objects == "fresh" else (lambda text: text)
+    candidates = [make(text) for variant in variants for text in (base, variant, base, variant)]
+    installed = [make(text) for text in reversed(candidates)]
+    answers = brimsel.check_many(candidates, installed, "SYSTEM")
+    np.testing.assert_array_equal(answers, expected(candidates, installed, ["SYSTEM"] * len(candidates)))
+
+
+class _Tag(str):
+    """A str subclass, whose instances keep their text apart from their header."""
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+@pytest.mark.parametrize(
+    "wrap",
+    [_Tag, lambda text: text.encode(), lambda text: text + "é", lambda text: _Tag(text + "é")],
+    ids=["str subclass", "bytes", "non-ASCII", "non-ASCII subclass"],
+)
+def test_other_texts_among_plain_str_read_as_check_reads_them(threads, wrap):
+    # Every third row is no plain ASCII str but holds a text of the same bytes as plain rows nearby, or more.
+    kinds = ["SYSTEM", "OPTION", "ADD-IN", "SYSTEM_UPDATESCHECK", "OPTION_UPDATESCHECK", "system"]
+    rows = 30_000
+    column = [_fresh(kinds[i % len(kinds)]) if i % 3 else wrap(kinds[i % len(kinds)]) for i in range(rows)]
+    candidates = [_fresh(ROWS[i // 5 % len(ROWS)][0]) for i in range(rows)]
+    installed = [_fresh(ROWS[i // 5 % len(ROWS)][1]) for i in range(rows)]
+    answers = brimsel.check_many(candidates, installed, column, threads=threads)
+    np.testing.assert_array_equal(answers, expected(candidates, installed, column))
+
+
+@pytest.mark.parametrize("cached", [False, True])
+def test_non_ascii_str_rows_whose_utf8_is_cached_or_not(cached):
+    texts = [_fresh(text) for text in ["CORE 1.2é", "CORE 1.0é", "CORE 1.2ü"] * 3000]
+    if cached:
+        for text in texts:
+            brimsel.check(text, "CORE 1.0", "SYSTEM")  # reading a str's UTF-8 keeps it in the str
+    answers = brimsel.check_many(texts, "CORE 1.0é", "SYSTEM")
+    np.testing.assert_array_equal(answers, expected(texts, ["CORE 1.0é"] * len(texts), ["SYSTEM"] * len(texts)))
 
 
 def test_calls_from_several_python_threads_at_once():
