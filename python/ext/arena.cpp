@@ -35,15 +35,17 @@ void* TakePages(Pages& pages, std::size_t bytes) noexcept {
     pages = Pages{};
 #if defined(MADV_HUGEPAGE)
     if (bytes >= kHugePage) {
-        // A huge page must start on a boundary of its size, which the mapping's start need not be on.
-        const std::size_t size = bytes + kHugePage;
+        // A huge page must start on a boundary of its size, which the mapping's start need not be on: the
+        // mapping holds the block's whole huge pages from the first boundary in it, and no more is advised.
+        const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        const std::size_t size = whole + kHugePage;
         void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) return nullptr;
         pages = Pages{mapped, size};
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
         char* aligned = static_cast<char*>(mapped) + ((kHugePage - start % kHugePage) % kHugePage);
         // Only advice: where the system has no huge pages to give, the block is on small ones.
-        madvise(aligned, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+        madvise(aligned, whole, MADV_HUGEPAGE);
         return aligned;
     }
 #endif
