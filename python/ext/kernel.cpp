@@ -48,11 +48,12 @@ void AnswerRows(const Rows (&columns)[3], Py_ssize_t first, Py_ssize_t begin, Py
     for (const Rows& column : columns)
         if (form == Rows::Form::kOne) form = column.form;
     switch (form) {
-        case Rows::Form::kTexts: return AnswerRowsIn<Rows::Form::kTexts>(columns, first, begin, end, buffers, out, refused);
         case Rows::Form::kBytes: return AnswerRowsIn<Rows::Form::kBytes>(columns, first, begin, end, buffers, out, refused);
         case Rows::Form::kUcs4: return AnswerRowsIn<Rows::Form::kUcs4>(columns, first, begin, end, buffers, out, refused);
         case Rows::Form::kCodes: return AnswerRowsIn<Rows::Form::kCodes>(columns, first, begin, end, buffers, out, refused);
-        case Rows::Form::kOne: return AnswerRowsIn<Rows::Form::kOne>(columns, first, begin, end, buffers, out, refused);
+        // Columns of one text each, which check_many refuses before it answers, read as any loop reads them.
+        case Rows::Form::kOne:
+        case Rows::Form::kTexts: return AnswerRowsIn<Rows::Form::kTexts>(columns, first, begin, end, buffers, out, refused);
     }
 }
 
